@@ -31,58 +31,12 @@ bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // none of ours.
 const std::size_t kMaxWritableBytes = 4u * 1024u * 1024u;
 
-// Reads a file through the device when one is published, else directly: only a regular file
-// of at most kMaxWritableBytes, checked before it is read. unreadable tells a file that exists
-// but could not be read (as opposed to a missing one), tooLarge one over the bound.
-bool readWholeFile(const std::string& path, std::string& out, bool* unreadable = nullptr, bool* tooLarge = nullptr) {
-    out.clear();
-    if (unreadable) *unreadable = false;
-    if (tooLarge) *tooLarge = false;
-    if (path.empty()) return false;
-    resource_access::FileReadBound bound(kMaxWritableBytes);
-    bool ok;
-    if (Device* device = Device::instance()) {
-        ok = device->readFile(path, out);
-    } else {
-        ok = resource_access::readFileFromDisk(path, out);
-    }
-    if (ok && out.size() > kMaxWritableBytes) ok = false;
-    if (!ok) {
-        out.clear();
-        struct stat info;
-        if (unreadable) *unreadable = ::stat(path.c_str(), &info) == 0;
-        if (tooLarge) *tooLarge = bound.outcome() == resource_access::FileRead::TooLarge;
-    }
-    return ok;
-}
-
-// Whether a text is settings lines as save writes them, whatever bytes the values hold: every
-// line a key (bytes that are no white space), one blank, the value (any bytes but a line break)
-// and a line feed.
-bool isSavedSettingsText(const std::string& text) {
-    enum class Phase { Start, Key, Value } phase = Phase::Start;
-    for (char c : text) {
-        if (c == '\r') return false;
-        switch (phase) {
-            case Phase::Start:
-                if (isSpace(c)) return false;
-                phase = Phase::Key;
-                break;
-            case Phase::Key:
-                if (c == ' ')
-                    phase = Phase::Value;
-                else if (isSpace(c))
-                    return false;
-                break;
-            case Phase::Value:
-                if (c == '\n') phase = Phase::Start;
-                break;
-        }
-    }
-    return phase == Phase::Start;
-}
-
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The largest value first.
+bool largerValue(const std::map<std::string, std::string>::iterator& a, const std::map<std::string, std::string>::iterator& b) {
+    return a->second.size() > b->second.size();
+}
 
 // The bytes of the settings file the store device writes for these values (Base64 of the lines,
 // their checks and end line, and a line feed): at most kMaxWritableBytes, so the game never
@@ -90,15 +44,7 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 std::size_t lineBytes(const std::string& key, const std::string& value) {
     return key.size() + value.size() + 2 + 9;  // "key value\n" and its check " xxxxxxxx"
 }
-std::size_t decodedBytes(const std::map<std::string, std::string>& values) {
-    std::size_t decoded = 9 + 8 + 2 + 1 + 5;  // "#checked ", the count, padding, line feed, "#end\n"
-    for (const auto& entry : values) decoded += lineBytes(entry.first, entry.second);
-    return decoded;
-}
 std::size_t fileBytes(std::size_t decoded) { return (decoded + 2) / 3 * 4 + 1; }
-std::size_t savedFileBytes(const std::map<std::string, std::string>& values, std::size_t less = 0, std::size_t more = 0) {
-    return fileBytes(decodedBytes(values) - less + more);
-}
 
 // The mark some text editors write at the start of a UTF-8 file: no part of any setting.
 void dropByteOrderMark(std::string& text) {
@@ -160,7 +106,8 @@ std::string Config::getString(const std::string& key) const {
 
 bool Config::isStorable(const std::string& key, const std::string& value) {
     // (a key that begins with a byte order mark would lose it when it comes first in the file)
-    if (key.empty() || key.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
+    // (a line that starts with "#" is never a setting of the file)
+    if (key.empty() || key[0] == '#' || key.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
     for (char c : key)
         if (isSpace(c)) return false;
     if (value.find_first_of("\r\n") != std::string::npos) return false;
@@ -179,15 +126,35 @@ void Config::setString(const std::string& key, const std::string& value) {
     std::string current;
     findValue(key, current);
     if (current == value) return;
-    auto stored = values_.find(key);
-    const std::size_t before = stored == values_.end() ? 0 : lineBytes(key, stored->second);
-    if (savedFileBytes(values_, before, lineBytes(key, value)) > kMaxWritableBytes) {
+    if (!storeValue(key, value, true)) {
         ofLog(OF_ERROR, "Config: refused a value of %zu bytes for the key \"%s\": the settings file would pass its limit of %zu bytes",
               value.size(), key.size() <= 64 ? key.c_str() : "(long key)", kMaxWritableBytes);
         return;
     }
-    values_[key] = value;
     dirty_ = true;
+}
+
+bool Config::storeValue(const std::string& key, const std::string& value, bool bounded) {
+    auto stored = values_.find(key);
+    const std::size_t total =
+        storedBytes_ - (stored == values_.end() ? 0 : lineBytes(key, stored->second)) + lineBytes(key, value);
+    if (bounded && fileBytes(total) > kMaxWritableBytes) return false;
+    if (stored == values_.end())
+        values_.emplace(key, value);
+    else
+        stored->second = value;
+    storedBytes_ = total;
+    return true;
+}
+
+void Config::eraseValue(std::map<std::string, std::string>::iterator entry) {
+    storedBytes_ -= lineBytes(entry->first, entry->second);
+    values_.erase(entry);
+}
+
+void Config::clearValues() {
+    values_.clear();
+    storedBytes_ = emptyFileDecodedBytes();
 }
 
 bool Config::hasKey(const std::string& key) const {
@@ -274,116 +241,108 @@ void Config::collectKeysWithPrefix(const std::string& prefix, std::vector<std::s
 }
 
 void Config::parseLine(const std::string& rawLine) {
+    ScopedLock guard(lock_);
+    std::size_t refused = 0;
+    parseLineInto(rawLine, true, &refused);
+}
+
+bool Config::parseLineInto(const std::string& rawLine, bool bounded, std::size_t* refused) {
     std::size_t start = 0;
     while (start < rawLine.size() && isSpace(rawLine[start])) ++start;
     std::size_t keyEnd = start;
     while (keyEnd < rawLine.size() && !isSpace(rawLine[keyEnd])) ++keyEnd;
-    if (keyEnd == start) return;  // nothing but white space
+    if (keyEnd == start) return true;  // nothing but white space
     // A single word is ignored; a key followed by white space and no value is the empty
-    // value that save writes as "key \n".
-    if (keyEnd == rawLine.size()) return;
-    std::string key = rawLine.substr(start, keyEnd - start);
-    ScopedLock guard(lock_);
-    values_[key] = trimString(rawLine.substr(keyEnd));
+    // value that save writes as "key \n". A line that starts with "#" is no setting.
+    if (keyEnd == rawLine.size() || rawLine[start] == '#') return true;
+    const std::string key = rawLine.substr(start, keyEnd - start);
+    const std::string value = trimString(rawLine.substr(keyEnd));
+    if (storeValue(key, value, bounded)) return true;
+    if (refused && (*refused)++ < 10)
+        ofLog(OF_ERROR, "Config: the value of %zu bytes for the key \"%s\" is left out: the settings file would pass its limit of %zu bytes",
+              value.size(), key.size() <= 64 ? key.c_str() : "(long key)", kMaxWritableBytes);
+    return false;
 }
 
 void Config::parse(const std::string& text, Config& target, bool /*takeLock*/) {
     ScopedLock guard(target.lock_);
+    target.parseInto(text, true);
+}
+
+void Config::parseInto(const std::string& text, bool bounded) {
+    std::size_t refused = 0;
     std::string clean;
     clean.reserve(text.size());
     for (char c : text)
         if (c != '\r') clean.push_back(c);
     std::size_t pos = 0;
-    while (pos <= clean.size()) {
+    while (pos < clean.size()) {
         std::size_t next = clean.find('\n', pos);
         if (next == std::string::npos) next = clean.size();
-        if (next > pos) target.parseLine(clean.substr(pos, next - pos));
+        if (next > pos) parseLineInto(clean.substr(pos, next - pos), bounded, &refused);
         pos = next + 1;
     }
+    if (refused > 10) ofLog(OF_ERROR, "Config: %zu more values left out", refused - 10);
 }
 
 void Config::load() {
     ScopedLock guard(lock_);
     std::string buffer;
-    // the read-only file is plain text and never a save: it is read straight from disk, not
-    // through the device, which takes every file of the save's name for an encoded save
+    // the read-only file is plain text and never a save: it is read straight from disk
     if (!resourcePath_.empty() && resource_access::readFileFromDisk(resourcePath_, buffer)) {
         dropByteOrderMark(buffer);
-        parse(buffer, *this, true);
+        parseInto(buffer, false);
     }
     buffer.clear();
 
     std::string path = writablePathFunction_ ? writablePathFunction_() : writablePath_;
     if (!path.empty()) removeStaleTemporaryFilesOnce(folderOfPath(path));
     unsavablePath_.clear();
-    bool unreadable = false;
-    bool tooLarge = false;
-    bool read = readWholeFile(path, buffer, &unreadable, &tooLarge);
-    // a byte order mark that a text editor wrote before the text, typed or encoded, is skipped
-    dropByteOrderMark(buffer);
-    // Anything but what save wrote, byte for byte (plain, or encoded as the store device keeps
-    // it, with its final line break or, as earlier releases wrote it, without), is read as a
-    // file a player edited, line by line; the next save writes it as the device keeps it.
     bool keptAside = false;
+    // keeps the file aside before the next save writes over it; false where no copy could be kept
+    auto keepAside = [&](BadFileKeeping how, const char* why) {
+        keptAside = true;
+        const std::string aside = keepBadFileAside(path, how);
+        if (aside.empty()) {
+            unsavablePath_ = path;
+            ofLog(OF_ERROR, "Config: %s %s, and no copy of it could be kept; it will not be overwritten", path.c_str(), why);
+        } else {
+            ofLog(OF_ERROR, "Config: %s %s; it is kept as %s", path.c_str(), why, aside.c_str());
+        }
+    };
+    // Every settings file, as the game wrote it or as a player, a text editor or a tool left it,
+    // is read by the one reader of app/EditedSettings.h; the next save writes it as the device
+    // keeps it.
     std::string raw;
-    const bool rawRead = (read || (unreadable && !tooLarge)) &&
-                         resource_access::readRegularFile(path, raw, kMaxWritableBytes) == resource_access::FileRead::Read;
-    const bool asSaved = read && rawRead && isSavedSettingsText(buffer) &&
-                         (raw == buffer || raw == base64Encode(buffer) + "\n" || raw == base64Encode(buffer));
-    if (!asSaved && (read || (unreadable && !tooLarge))) {
-        if (rawRead) {
-            const EditedSettings edited = readEditedSettings(raw);
-            if (edited.linesRead > 0 || edited.unread.empty()) {
-                if (!edited.asSaved)
-                    ofLog(OF_NOTICE, "Config: %s is not as the game saved it; read line by line", path.c_str());
-                buffer = edited.text;
-                read = true;
-                unreadable = false;
-                if (!edited.unread.empty()) {
-                    keptAside = true;
-                    const std::string aside = keepBadFileAside(path, BadFileKeeping::Copy);
-                    // a few lines are named; the copy holds every one
-                    const std::size_t named = std::min<std::size_t>(edited.unread.size(), 10);
-                    for (std::size_t i = 0; i < named; ++i)
-                        ofLog(OF_ERROR, "Config: %s line %zu not read: %s", path.c_str(), edited.unread[i].line,
-                              edited.unread[i].why);
-                    if (named < edited.unreadCount)
-                        ofLog(OF_ERROR, "Config: %s: %zu more lines not read", path.c_str(), edited.unreadCount - named);
-                    if (aside.empty()) {
-                        unsavablePath_ = path;
-                        ofLog(OF_ERROR, "Config: could not keep a copy of %s; it will not be overwritten", path.c_str());
-                    } else {
-                        ofLog(OF_ERROR, "Config: the lines of %s that were not read are kept in %s", path.c_str(),
-                              aside.c_str());
-                    }
-                }
-            } else {
-                // no line of it can be read
-                ofLog(OF_ERROR, "Config: %s holds no line of settings", path.c_str());
-                buffer.clear();
-                read = false;
-                unreadable = true;
+    const resource_access::FileRead outcome =
+        path.empty() ? resource_access::FileRead::Missing : resource_access::readRegularFile(path, raw, kMaxWritableBytes);
+    if (outcome == resource_access::FileRead::Read) {
+        const EditedSettings edited = readEditedSettings(raw);
+        buffer = edited.text;
+        if (!edited.asSaved && edited.text != raw)
+            ofLog(OF_NOTICE, "Config: %s is not as the game saved it; read line by line", path.c_str());
+        if (edited.unreadCount > 0) {
+            // a few lines are named; the copy holds every one
+            const std::size_t named = std::min<std::size_t>(edited.unread.size(), 10);
+            for (std::size_t i = 0; i < named; ++i) {
+                if (edited.unread[i].line == 0)
+                    ofLog(OF_ERROR, "Config: %s: %s", path.c_str(), edited.unread[i].why.c_str());
+                else
+                    ofLog(OF_ERROR, "Config: %s line %zu not read: %s", path.c_str(), edited.unread[i].line,
+                          edited.unread[i].why.c_str());
             }
+            if (named < edited.unreadCount)
+                ofLog(OF_ERROR, "Config: %s: %zu more lines not read", path.c_str(), edited.unreadCount - named);
+            keepAside(BadFileKeeping::Copy, edited.linesRead > 0 ? "holds lines that were not read" : "holds no line of settings");
         }
-    }
-    if (!read) {
-        buffer.clear();
-        // The player's values must not be replaced by the next save: keep a copy first (one
-        // too large to read is moved aside, not copied).
-        if (unreadable) {
-            std::string aside = keepBadFileAside(path, tooLarge ? BadFileKeeping::Move : BadFileKeeping::Copy);
-            if (aside.empty()) {
-                unsavablePath_ = path;
-                ofLog(OF_ERROR, "Config: could not read %s and could not keep a copy; it will not be overwritten",
-                      path.c_str());
-            } else {
-                ofLog(OF_ERROR, "Config: could not read %s, kept a copy as %s", path.c_str(), aside.c_str());
-            }
-        }
+    } else if (outcome == resource_access::FileRead::TooLarge) {
+        keepAside(BadFileKeeping::Move, "is larger than the 4 MiB the game reads (nothing of it was read)");
+    } else if (outcome != resource_access::FileRead::Missing) {
+        keepAside(BadFileKeeping::Copy, "could not be read");
     }
 
     Config scratch;
-    parse(buffer, scratch, true);
+    scratch.parseInto(buffer, false);
     OlderReleaseDetector detector;
     {
         ScopedLock hookGuard(g_hookLock);
@@ -392,33 +351,25 @@ void Config::load() {
     if (!buffer.empty() && detector && detector(scratch)) {
         pendingConversionText_ = buffer;
     } else {
-        parse(buffer, *this, true);
+        parseInto(buffer, false);
     }
     // values the file can no longer hold (typed by hand, or data/config.txt's with them) are left
     // out, the largest first, so that the next save writes a file the next start reads
-    if (savedFileBytes(values_) > kMaxWritableBytes) {
-        // the largest first, each sum kept (a file of many small values takes one sort)
+    if (fileBytes(storedBytes_) > kMaxWritableBytes) {
         std::vector<std::map<std::string, std::string>::iterator> bySize;
         for (auto it = values_.begin(); it != values_.end(); ++it) bySize.push_back(it);
-        std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a->second.size() > b->second.size(); });
-        std::size_t decoded = decodedBytes(values_), leftOut = 0;
+        std::sort(bySize.begin(), bySize.end(), largerValue);
+        std::size_t leftOut = 0;
         for (auto it : bySize) {
-            if (fileBytes(decoded) <= kMaxWritableBytes) break;
-            decoded -= lineBytes(it->first, it->second);
+            if (fileBytes(storedBytes_) <= kMaxWritableBytes) break;
             if (++leftOut <= 10)
                 ofLog(OF_ERROR, "Config: the setting \"%s\" of %zu bytes is left out: the settings file would pass its limit of %zu bytes",
                       it->first.size() <= 64 ? it->first.c_str() : "(long key)", it->second.size(), kMaxWritableBytes);
-            values_.erase(it);
+            eraseValue(it);
         }
         if (leftOut > 10) ofLog(OF_ERROR, "Config: %zu more settings left out", leftOut - 10);
-        if (!keptAside && !path.empty() && unsavablePath_.empty()) {
-            keptAside = true;
-            const std::string aside = keepBadFileAside(path, BadFileKeeping::Copy);
-            if (aside.empty())
-                unsavablePath_ = path;
-            else
-                ofLog(OF_ERROR, "Config: %s is kept as %s", path.c_str(), aside.c_str());
-        }
+        if (!keptAside && !path.empty() && outcome == resource_access::FileRead::Read)
+            keepAside(BadFileKeeping::Copy, "holds more than the settings file can keep");
     }
     // with lines left out (and a copy of them kept) the next save writes the file without them
     dirty_ = keptAside && unsavablePath_.empty();
@@ -491,7 +442,7 @@ std::unique_ptr<Config> Config::openPendingConversion() const {
 void Config::reload() {
     {
         ScopedLock guard(lock_);
-        values_.clear();
+        clearValues();
         if (defaultsWritten_) setDefaults(defaultsVersion_, defaultsGameID_);
         load();
     }

@@ -5,24 +5,25 @@
 // stored values (read from the two configuration files, merged from the game server or set
 // while the game runs), then among the built-in defaults, else it is the empty text.
 //
-// File format (both files): carriage returns are dropped, the text is split into lines, each
-// line is trimmed; the key is the part before the first white space and the value the rest,
-// trimmed. A line of one word is ignored, except that a key followed by white space and no
-// value stores the empty value (that is how save writes an empty value). "#" is an ordinary
-// key. Saving writes "key value\n" for every stored value in byte order of the keys, through
-// the published device (which may encode the file and writes it atomically), else straight
-// to disk through the atomic-replace helper.
+// File format (both files): carriage returns are dropped, the text is split into lines, each line is trimmed;
+// the key is the part before the first white space and the value the rest, trimmed. A line of
+// one word is ignored, except that a key followed by white space and no value stores the empty
+// value (that is how save writes an empty value); a line that starts with "#" is no setting.
+// Saving writes "key value\n" for every stored value in byte order of the keys, through the
+// published device (which may encode the file and writes it atomically), else straight to disk
+// through the atomic-replace helper.
 //
-// The writable file as the device keeps it (the store device: Base64 of the lines with a check
-// value of each, app/CheckedSettings.h) is read as the game wrote it. Any other writable file,
-// as a player may leave it after a text editor or a tool (typed in, lines added to the encoded
-// text, the encoded text wrapped or changed, files put together), is read by the rule of
-// app/CheckedSettings.h, or of app/EditedSettings.h for files of earlier releases. A value that
-// would take the saved file past its 4 MiB bound is refused by setString and left out by load. A line that cannot be read is left out: the file is copied aside
-// ("config.txt.bad") and the log names the first ten such lines by number and why, then how
-// many more, while every other line is read. A file of which no line can be read is kept aside
-// the same way and read as no settings; a file that exists and cannot be read, or could not be
-// copied aside, is never overwritten unkept.
+// The writable file, whatever a player, a text editor or a tool left in it, is read by the one
+// reader of app/EditedSettings.h. A line that cannot be read is left out: the file is copied
+// aside ("config.txt.bad") and the log names the first ten such lines by number and why, then
+// how many more, while every other line is read. A file of which no line can be read, one
+// larger than the 4 MiB load reads (moved aside) and one that exists and cannot be read are
+// kept aside the same way; a file that could not be kept aside is never overwritten.
+//
+// The size of the saved file is bounded in one place: every stored value goes through
+// storeValue, which keeps the size save writes, so a set or a merged text (the game server's
+// answer) that would take it past what load reads is refused and named, at a cost independent
+// of the store's size; load leaves out the largest values of a file that holds more.
 //
 // What the format cannot hold is refused by setString with a log line, so a reload always
 // gives back what was set: an empty key, one with white space or one that begins with a byte
@@ -151,6 +152,14 @@ public:
 
 private:
     bool findValue(const std::string& key, std::string& out) const;
+    // Every change of the stored values goes through these, which keep the size of the file
+    // save writes: a bounded store refuses a value that would take it past what load reads.
+    bool storeValue(const std::string& key, const std::string& value, bool bounded);
+    void eraseValue(std::map<std::string, std::string>::iterator entry);
+    void clearValues();
+    static std::size_t emptyFileDecodedBytes() { return 9 + 8 + 2 + 1 + 5; }
+    bool parseLineInto(const std::string& line, bool bounded, std::size_t* refused);
+    void parseInto(const std::string& text, bool bounded);
 
     std::string resourcePath_;
     PathFunction writablePathFunction_ = nullptr;
@@ -158,6 +167,9 @@ private:
     bool dirty_ = false;
     std::map<std::string, std::string> defaults_;
     std::map<std::string, std::string> values_;
+    // the decoded bytes of the file the store device writes for values_ ("#checked ", the count,
+    // padding, line feed and "#end", then "key value" and a check of each)
+    std::size_t storedBytes_ = emptyFileDecodedBytes();
     mutable Mutex lock_;
     std::string pendingConversionText_;
     std::string unsavablePath_;  // unreadable, and no copy kept: save must not replace it

@@ -1,8 +1,9 @@
 #include "app/EditedSettings.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 #include "app/CheckedSettings.h"
 #include "utils/Base64.h"
@@ -10,677 +11,1246 @@
 // (a namespace of its own: the build compiles this file in one unit with others)
 namespace edited_settings {
 
+const std::string kStartMark = "I2NoZWNrZWQg";  // "#checked "
+const std::string kEndMark = "I2VuZAo=";        // "#end\n"
+const std::string kEndLine = "#end\n";
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
-const std::size_t kMaxKeyNameBytes = 64;
 
-bool isWhite(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-bool isKeyNameByte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+bool isBase64Letter(unsigned char c) { return base64Value(static_cast<char>(c)) >= 0; }
+bool isLetter(unsigned char c) { return c == '=' || isBase64Letter(c); }
+// white space and control bytes: skipped between the letters of a text
+bool isBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7f; }
+bool isKeyByte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
+// a key byte that no Base64 letter is
+bool isMarkedKeyByte(unsigned char c) { return c == '_' || c == '-' || c == '.'; }
 
-bool isBase64Letter(unsigned char c) { return c == '=' || base64Value(static_cast<char>(c)) >= 0; }
-
-// A byte put into a line of encoded text by mistake (white space, "!", "#"...): no Base64 letter,
-// "=" nor key-name byte, so a key a player types never reads as one.
-bool isStrayByte(unsigned char c) { return !isBase64Letter(c) && !isKeyNameByte(c); }
-
-// The shortest line of encoded text a stray byte is skipped in: shorter lines are what players type.
-const std::uint32_t kMinSkippableLetters = 16;
-// The fewest letters of a word or line that looks like a line of encoded text.
-const std::uint32_t kMinEncodedKeyLetters = 8;
-// Stray bytes skipped in one line at most.
-const std::uint32_t kMaxStrayBytes = 3;
-
-// A control byte other than white space: no part of a key a player types.
-bool isNonTextByte(unsigned char c) { return (c < 0x20 && !isWhite(c)) || c == 0x7f; }
-
-// Where a decoded text stands, byte by byte: settings lines are a key name (letters, digits,
-// "_", "-", "."), one blank, the value (any bytes but a line feed) and a line feed, as save
-// writes them; blank lines may stand between them (a decoded text edited and encoded again), but
-// a text starts and ends with a setting.
-enum Reading : std::uint8_t { kLineStart, kKey, kValue, kStart, kBlank, kReadings };
-const std::uint8_t kFailed = 0xff;
-
-std::uint8_t readByte(std::uint8_t reading, unsigned char byte) {
-    switch (reading) {
-        case kStart:
-            return isKeyNameByte(byte) ? kKey : kFailed;
-        case kLineStart:
-        case kBlank:
-            return isKeyNameByte(byte) ? kKey : byte == '\n' ? kBlank : kFailed;
-        case kKey:
-            return isKeyNameByte(byte) ? kKey : byte == ' ' ? kValue : kFailed;
-        case kValue:
-            return byte == '\n' ? kLineStart : kValue;
-        default:
-            return kFailed;
-    }
-}
-
-// Base64 decoded letter by letter in groups of four; "=" closes a group as base64Encode pads it
-// (the bits the padding leaves over are 0), and a new group may follow it. Phase: the letters
-// of the group so far, 4 after "xx=" (one more "=" to come).
-struct GroupDecoder {
-    static const std::uint8_t kPadded = 4;
-    std::uint8_t phase = 0;
-    unsigned bits = 0;
-
-    // The bytes the letter completes (0 to 3), -1 where it is no Base64 there.
-    int add(char letter, unsigned char out[3]) {
-        if (letter == '=') {
-            if (phase == 2) {
-                if ((bits & 0x0fu) != 0) return -1;
-                phase = kPadded;
-                return 0;
-            }
-            if (phase == kPadded) {
-                out[0] = static_cast<unsigned char>(bits >> 4);
-                phase = 0;
-                bits = 0;
-                return 1;
-            }
-            if (phase == 3) {
-                if ((bits & 0x03u) != 0) return -1;
-                out[0] = static_cast<unsigned char>(bits >> 10);
-                out[1] = static_cast<unsigned char>(bits >> 2);
-                phase = 0;
-                bits = 0;
-                return 2;
-            }
-            return -1;
-        }
-        const int value = base64Value(letter);
-        if (value < 0 || phase == kPadded) return -1;
-        bits = (bits << 6) | static_cast<unsigned>(value);
-        if (++phase < 4) return 0;
-        out[0] = static_cast<unsigned char>(bits >> 16);
-        out[1] = static_cast<unsigned char>(bits >> 8);
-        out[2] = static_cast<unsigned char>(bits);
-        phase = 0;
-        bits = 0;
-        return 3;
-    }
-};
-
-const std::size_t kPhases = 5;
-const std::size_t kStates = kPhases * kReadings;
-
-std::size_t stateOf(std::uint8_t reading, std::uint8_t phase) { return reading * kPhases + phase; }
-
-// One word of a run, or the key of the typed setting that ends it (where a text may end).
-struct Word {
-    std::uint32_t begin = 0;        // in the file
-    std::uint32_t length = 0;       // the word, or the typed setting's key
-    std::uint32_t lineLength = 0;   // the typed setting's whole line
-    std::uint32_t number = 0;       // the line's number, from 1
-    std::uint32_t keyNameFrom = 0;  // the bytes from here to the end are key-name bytes
-    std::uint32_t letters = 0;      // its Base64 letters and "=" (junk left out)
-    bool typed = false;
-    // a line as long in Base64 letters as the two full lines above it, with a stray byte or white
-    // space put in: a text may go through it with those bytes skipped
-    bool skippable = false;
-    // a typed line of Base64 letters and white space alone, eight letters or more: it may be a
-    // line of encoded text with a blank put in, told by the lines beside it (it ends no run)
-    bool soft = false;
-    std::uint8_t tailCount = 0;     // the last letters of the run before this word (up to 3)
-    std::array<char, 3> tail{};
-
-    bool keyNameAfter(std::uint32_t at) const {
-        return at < length && at >= keyNameFrom && length - at <= kMaxKeyNameBytes;
-    }
-    bool isKeyName() const { return keyNameAfter(0); }
-};
-
-// A place in a run: a word's index and a byte offset in it; -1 for none.
-// A text may also end inside a group of four: then the bytes of the group after the end of its
-// last settings line (1 or 2) are dropped, kept in the offset's top two bits (offsets stay below
-// 2^30). Places compare as where they stand, the one dropping fewer bytes further.
-std::int64_t placeOf(std::size_t word, std::uint32_t at, std::uint32_t dropped = 0) {
-    return (static_cast<std::int64_t>(word) << 32) | (static_cast<std::int64_t>(at) << 2) | (3 - dropped);
-}
-std::size_t wordOf(std::int64_t place) { return static_cast<std::size_t>(place >> 32); }
-std::uint32_t offsetOf(std::int64_t place) { return static_cast<std::uint32_t>((place & 0xffffffff) >> 2); }
-std::uint32_t droppedOf(std::int64_t place) { return 3 - static_cast<std::uint32_t>(place & 3); }
-
-class Reader {
-public:
-    Reader(const std::string& raw, EditedSettings& result) : raw_(raw), result_(result) {}
-
-    // One line, [begin, end) of the file with white space at its ends dropped.
-    void line(std::uint32_t number, std::uint32_t begin, std::uint32_t end) {
-        addLine(number, begin, end);
-        readPending();
-    }
-
-    void finish() {
-        endRun();
-        readPending();
-    }
-
-private:
-    void addLine(std::uint32_t number, std::uint32_t begin, std::uint32_t end) {
-        if (begin == end) return;  // blank lines join and part nothing
-        std::uint32_t keyEnd = begin;
-        while (keyEnd < end && !isWhite(static_cast<unsigned char>(raw_[keyEnd]))) ++keyEnd;
-        // a value may hold any bytes, a key no control byte
-        for (std::uint32_t at = begin; at < keyEnd; ++at) {
-            if (isNonTextByte(static_cast<unsigned char>(raw_[at]))) {
-                endRun();
-                leaveOut(number, "a byte that is no text");
-                return;
-            }
-        }
-        Word word;
-        word.begin = begin;
-        word.length = keyEnd - begin;
-        word.lineLength = end - begin;
-        word.number = number;
-        word.typed = keyEnd < end;
-        word.keyNameFrom = word.length;
-        while (word.keyNameFrom > 0 && isKeyNameByte(static_cast<unsigned char>(raw_[begin + word.keyNameFrom - 1])))
-            --word.keyNameFrom;
-        // a line of encoded text with a stray byte or white space put in: as many letters as each
-        // of the two lines above it, a few bytes more
-        std::uint32_t letters = 0;
-        std::uint32_t stray = 0;
-        for (std::uint32_t at = begin; at < end; ++at) {
-            const unsigned char c = static_cast<unsigned char>(raw_[at]);
-            if (isBase64Letter(c))
-                ++letters;
-            else if (isStrayByte(c) && !isNonTextByte(c))
-                ++stray;
-            else
-                stray = kMaxStrayBytes + 1;  // a key-name byte or a control byte: no such line
-        }
-        const std::size_t count = run_.size();
-        const auto fullLine = [letters](const Word& above) {
-            return !above.typed && above.letters == letters && (above.skippable || above.length == letters);
-        };
-        if (stray > 0 && stray <= kMaxStrayBytes && letters >= kMinSkippableLetters && count >= 2 &&
-            fullLine(run_[count - 1]) && fullLine(run_[count - 2])) {
-            word.skippable = true;
-            word.typed = false;
-            word.length = end - begin;
-        }
-        word.letters = letters;
-        word.tail = tail_;
-        word.tailCount = tailCount_;
-        for (std::uint32_t at = begin; at < begin + word.length; ++at) {
-            if (word.skippable && !isBase64Letter(static_cast<unsigned char>(raw_[at]))) continue;
-            tail_[0] = tail_[1];
-            tail_[1] = tail_[2];
-            tail_[2] = raw_[at];
-            if (tailCount_ < 3) ++tailCount_;
-        }
-        if (word.typed) {
-            std::uint32_t base64 = 0;
-            bool onlyBase64 = true;
-            for (std::uint32_t at = begin; at < end && onlyBase64; ++at) {
-                const unsigned char c = static_cast<unsigned char>(raw_[at]);
-                if (isBase64Letter(c))
-                    ++base64;
-                else if (!isWhite(c))
-                    onlyBase64 = false;
-            }
-            word.soft = onlyBase64 && base64 >= kMinEncodedKeyLetters;
-        }
-        run_.push_back(word);
-        if (word.typed && !word.soft) endRun();
-    }
-
-    // The parts of lines left to read on their own (a typed setting's value after a text that
-    // took its whole key), in the order they stand.
-    void readPending() {
-        while (!pending_.empty()) {
-            const Pending next = pending_.front();
-            pending_.erase(pending_.begin());
-            std::uint32_t begin = next.begin;
-            while (begin < next.end && isWhite(static_cast<unsigned char>(raw_[begin]))) ++begin;
-            addLine(next.number, begin, next.end);
-        }
-    }
-
-    // Sets up the decoder entering word w in a phase, from the letters before it; false where no
-    // text can stand so there.
-    static bool enter(const Word& w, std::uint8_t phase, GroupDecoder& decoder) {
-        decoder.phase = 0;
-        decoder.bits = 0;
-        if (phase == 0) return true;
-        const std::size_t letters = phase == GroupDecoder::kPadded ? 3 : phase;
-        if (w.tailCount < letters) return false;
-        unsigned char none[3];
-        for (std::size_t i = 3 - letters; i < 3; ++i)
-            if (decoder.add(w.tail[i], none) != 0) return false;
-        return decoder.phase == phase;
-    }
-
-    // Reads word j entered in a state as part of a text: the furthest place in it where the text
-    // may end (-1 for none) and the state it goes on into the next word in (kNoState where it
-    // cannot go on).
-    static const std::size_t kNoState = kStates;
-    std::size_t walk(std::size_t j, std::size_t state, std::int64_t& best) const {
-        const Word& w = run_[j];
-        best = -1;
-        std::uint8_t reading = static_cast<std::uint8_t>(state / kPhases);
-        GroupDecoder decoder;
-        if (!enter(w, static_cast<std::uint8_t>(state % kPhases), decoder)) return kNoState;
-        bool crossing = decoder.phase != 0;  // the group under way began on an earlier line
-        unsigned char bytes[3];
-        for (std::uint32_t at = 0; at < w.length; ++at) {
-            const char letter = raw_[w.begin + at];
-            if (w.skippable && !isBase64Letter(static_cast<unsigned char>(letter))) continue;
-            const int count = decoder.add(letter, bytes);
-            if (count < 0) return kNoState;
-            for (int i = 0; i < count; ++i) {
-                reading = readByte(reading, bytes[i]);
-                if (reading == kFailed) return kNoState;
-                // the end of a settings line: the text may end after this group (also at the
-                // end of a typed setting's key, whose value is then read on its own), the bytes
-                // of the group after the line dropped
-                // (inside a group only where the line holds the whole group and is no typed key:
-                // letters of other lines may be no part of the text)
-                const std::uint32_t dropped = static_cast<std::uint32_t>(count - 1 - i);
-                if (reading == kLineStart && (dropped == 0 || (!crossing && !w.typed)))
-                    best = placeOf(j, at + 1, dropped);
-            }
-            if (count > 0) crossing = false;
-        }
-        if (w.typed || j + 1 == run_.size()) return kNoState;
-        return stateOf(reading, decoder.phase);
-    }
-
-    // Whether the letters of w from at on begin settings lines: their first group of four
-    // decodes into the start of one.
-    bool beginsSettings(const Word& w, std::uint32_t at) const {
-        if (w.length - at < 4) return false;
-        GroupDecoder decoder;
-        unsigned char bytes[3];
-        std::uint8_t reading = kStart;
-        for (std::uint32_t c = at; c < at + 4; ++c) {
-            const int count = decoder.add(raw_[w.begin + c], bytes);
-            if (count < 0) return false;
-            for (int i = 0; i < count; ++i) {
-                reading = readByte(reading, bytes[i]);
-                if (reading == kFailed) return false;
-            }
-        }
-        return true;
-    }
-
-    // Whether the first four Base64 letters of w's whole line, other bytes skipped, decode into
-    // the start of a settings line.
-    bool beginsSettingsSkipping(const Word& w) const {
-        std::string letters;
-        for (std::uint32_t c = 0; c < w.lineLength && letters.size() < 4; ++c)
-            if (isBase64Letter(static_cast<unsigned char>(raw_[w.begin + c]))) letters += raw_[w.begin + c];
-        if (letters.size() < 4) return false;
-        GroupDecoder decoder;
-        unsigned char bytes[3];
-        std::uint8_t reading = kStart;
-        for (char letter : letters) {
-            const int count = decoder.add(letter, bytes);
-            if (count < 0) return false;
-            for (int i = 0; i < count; ++i) {
-                reading = readByte(reading, bytes[i]);
-                if (reading == kFailed) return false;
-            }
-        }
-        return true;
-    }
-
-    // The line of w from at on, no part of a text: a typed setting whose key is a key name, a
-    // key alone, or left out. Letters that begin settings lines and are no whole text are
-    // encoded text (a line of it changed, or cut off), never a key: a word alone, or the rest
-    // of a word or key after a text's end.
-    // (before and after: the words beside w in its run, if any)
-    void placeAlone(const Word& w, std::uint32_t at, const Word* before = nullptr, const Word* after = nullptr) {
-        if (w.skippable) {
-            leaveOut(w.number, "a line of encoded text changed");
-            breakText(w);
-            return;
-        }
-        // (a typed line: one that looks encoded, whose first four letters, white space skipped,
-        // decode so; keys people make up hold "_" or are short)
-        if (w.typed && at == 0 ? typedLooksEncoded(w, before, after) : beginsSettings(w, at) && pureBase64(w, at)) {
-            leaveOut(w.number, at > 0    ? "encoded text after the end of the settings it holds"
-                               : w.typed ? "encoded text with white space put in"
-                                         : "Base64 that does not decode into settings");
-            leftOutEncoded(w, at);
-            return;
-        }
-        // the rest of a typed key after a text's end, whose value looks encoded too: a line of
-        // the text with white space put in
-        if (w.typed && at > 0 && pureBase64(w, at) && looksEncoded(w, w.length, w.lineLength) &&
-            lettersAfter(w, w.length) >= kMinEncodedKeyLetters) {
-            leaveOut(w.number, "encoded text with white space put in");
-            leftOutEncoded(w, at);
-            return;
-        }
-        // under encoded text that stopped decoding, letters that could be Base64 are more of it
-        if (broken_ && (w.typed ? looksEncoded(w, at, w.lineLength) : w.length - at >= 4 && pureBase64(w, at))) {
-            leaveOut(w.number, w.typed ? "encoded text with white space put in" : "encoded text cut off by a changed line");
-            leftOutEncoded(w, at);
-            return;
-        }
-        if (!w.keyNameAfter(at)) {
-            leaveOut(w.number, w.typed ? "a key that is no key name" : "a word alone that is no key name");
-            leftOutEncoded(w, at);
-            return;
-        }
-        result_.text.append(raw_, w.begin + at, w.lineLength - at);
-        result_.text += w.typed ? "\n" : " \n";
-        ++result_.linesRead;
-        broken_ = false;
-    }
-
-    // Whether the letters of w from at on look like a line of encoded text: at least eight Base64
-    // letters, a few stray bytes at most, no key-name byte that Base64 lacks ("_", "-", ".").
-    // Shorter words (a key made up) and keys say nothing of what follows them.
-    // (To the end of the key, or of the line with end the line's length: white space is stray.)
-    bool looksEncoded(const Word& w, std::uint32_t at, std::uint32_t end = 0) const {
-        std::uint32_t letters = 0;
-        std::uint32_t stray = 0;
-        for (std::uint32_t c = at; c < (end > 0 ? end : w.length); ++c) {
-            const unsigned char byte = static_cast<unsigned char>(raw_[w.begin + c]);
-            if (isBase64Letter(byte))
-                ++letters;
-            else if (isStrayByte(byte))
-                ++stray;
-            else
-                return false;
-        }
-        return letters >= kMinEncodedKeyLetters && stray <= kMaxStrayBytes;
-    }
-
-    // Encoded text stopped decoding at w: the lines after it are read as the rest of it up to its
-    // end (a text that decodes, or a line shorter than w).
-    void breakText(const Word& w) {
-        if (!broken_) brokenWidth_ = w.letters;
-        broken_ = true;
-    }
-
-    // After w was left out: encoded text that w shows changed is broken from here; the changed
-    // text's last line (padded, or shorter than the others by more than a few stray bytes) ends it.
-    void leftOutEncoded(const Word& w, std::uint32_t at) {
-        if (broken_) {
-            const std::uint32_t length = w.typed ? w.lineLength : w.length;
-            if (length + kMaxStrayBytes < brokenWidth_ || raw_[w.begin + w.length - 1] == '=') broken_ = false;
-        } else if (looksEncoded(w, at, w.typed ? w.lineLength : 0)) {
-            breakText(w);
-        }
-    }
-
-    // A typed line that looks like a line of encoded text with white space put in: Base64 letters
-    // and white space alone, whose first four letters decode into the start of a settings line or
-    // whose key is shorter than four letters (the white space split the first group), beside a
-    // line of encoded text in its run.
-    bool typedLooksEncoded(const Word& w, const Word* before, const Word* after) const {
-        if (!w.soft || !looksEncoded(w, 0, w.lineLength)) return false;
-        const auto encodedLine = [this](const Word* x) {
-            return x && !x->typed && x->length >= kMinSkippableLetters && pureBase64(*x, 0);
-        };
-        return (beginsSettingsSkipping(w) || w.length < 4) && (encodedLine(before) || encodedLine(after));
-    }
-
-    std::uint32_t lettersAfter(const Word& w, std::uint32_t at) const {
-        std::uint32_t letters = 0;
-        for (std::uint32_t c = at; c < w.lineLength; ++c)
-            if (isBase64Letter(static_cast<unsigned char>(raw_[w.begin + c]))) ++letters;
-        return letters;
-    }
-
-    bool pureBase64(const Word& w, std::uint32_t at) const {
-        for (std::uint32_t c = at; c < w.length; ++c)
-            if (!isBase64Letter(static_cast<unsigned char>(raw_[w.begin + c]))) return false;
-        return true;
-    }
-
-    void endRun() {
-        if (run_.empty()) return;
-        const std::size_t count = run_.size();
-        // The states each word can be entered in, from a text that starts at it or before it
-        // (one bit each), forward; then from the last word back the furthest end of a text from
-        // each of them, kept for the state a text that starts at the word enters it in.
-        std::vector<std::uint64_t> entered(count, 0);
-        std::int64_t unused = -1;
-        for (std::size_t j = 0; j < count; ++j) {
-            // a text starts at a settings line, or (after encoded text a changed line cut off)
-            // inside the value of the setting the change cut
-            entered[j] |= std::uint64_t(1) << stateOf(kStart, 0);
-            entered[j] |= std::uint64_t(1) << stateOf(kValue, 0);
-            for (std::size_t state = 0; state < kStates; ++state) {
-                if ((entered[j] >> state & 1u) == 0) continue;
-                const std::size_t on = walk(j, state, unused);
-                if (on != kNoState) entered[j + 1] |= std::uint64_t(1) << on;
-            }
-        }
-        std::vector<std::int64_t> fresh(count, -1);
-        std::vector<std::int64_t> goingOn(count, -1);
-        std::array<std::int64_t, kStates + 1> next;
-        std::array<std::int64_t, kStates + 1> here;
-        next.fill(-1);
-        here.fill(-1);
-        for (std::size_t j = count; j-- > 0;) {
-            for (std::size_t state = 0; state < kStates; ++state) {
-                here[state] = -1;
-                if ((entered[j] >> state & 1u) == 0) continue;
-                std::int64_t best = -1;
-                const std::int64_t on = next[walk(j, state, best)];
-                here[state] = on >= 0 ? on : best;
-            }
-            fresh[j] = here[stateOf(kStart, 0)];
-            goingOn[j] = here[stateOf(kValue, 0)];
-            next = here;
-        }
-        for (std::size_t i = 0; i < count;) {
-            const Word& w = run_[i];
-            const std::int64_t end = broken_ ? goingOn[i] : fresh[i];
-            if (end < 0) {
-                placeAlone(w, 0, i > 0 ? &run_[i - 1] : nullptr, i + 1 < count ? &run_[i + 1] : nullptr);
-                ++i;
-                continue;
-            }
-            const std::size_t last = wordOf(end);
-            const std::uint32_t at = offsetOf(end);
-            GroupDecoder decoder;
-            unsigned char bytes[3];
-            std::string decoded;
-            for (std::size_t k = i; k <= last; ++k) {
-                const Word& part = run_[k];
-                const std::uint32_t stop = k == last ? at : part.length;
-                bool skipped = false;
-                for (std::uint32_t c = 0; c < stop; ++c) {
-                    const char letter = raw_[part.begin + c];
-                    if (part.skippable && !isBase64Letter(static_cast<unsigned char>(letter))) {
-                        skipped = true;
-                        continue;
-                    }
-                    const int n = decoder.add(letter, bytes);
-                    for (int b = 0; b < n; ++b) decoded.push_back(static_cast<char>(bytes[b]));
-                }
-                if (skipped) leaveOut(part.number, "a byte that is no Base64 in encoded text, skipped");
-            }
-            // a text that goes on from encoded text a changed line cut off starts inside the
-            // setting the change cut: that piece is left out, the whole settings after it read
-            std::size_t from = 0;
-            decoded.resize(decoded.size() - droppedOf(end));
-            if (broken_) {
-                from = decoded.find('\n') + 1;
-                leaveOut(w.number, "a piece of a setting cut by a changed line of encoded text");
-            }
-            if (from < decoded.size()) {
-                result_.text.append(decoded, from, std::string::npos);
-                ++result_.linesRead;
-            }
-            broken_ = false;  // the text goes on to where the changed one ends
-            const Word& rest = run_[last];
-            if (droppedOf(end) > 0) {
-                // a text that ends inside a group stopped decoding there: the rest is more of it
-                leaveOut(rest.number, "encoded text after the end of the settings it holds");
-                breakText(rest);
-            } else if (at < rest.length)
-                placeAlone(rest, at);  // what follows the text on its last line
-            else if (rest.typed)       // a typed setting whose whole key the text took: its value
-                pending_.push_back({rest.number, rest.begin + rest.length, rest.begin + rest.lineLength});
-            i = last + 1;
-        }
-        run_.clear();
-        tailCount_ = 0;
-    }
-
-    void leaveOut(std::size_t number, const char* why) {
-        ++result_.unreadCount;
-        if (result_.unread.size() < EditedSettings::kMaxNamed) result_.unread.push_back({number, why});
-    }
-
-    struct Pending {
-        std::uint32_t number;
-        std::uint32_t begin;
-        std::uint32_t end;
-    };
-
-    const std::string& raw_;
-    EditedSettings& result_;
-    std::vector<Word> run_;
-    std::vector<Pending> pending_;
-    // encoded text stopped decoding before its end (a line of it changed or cut off): what
-    // follows is read as the rest of it until a text or a setting is read
-    bool broken_ = false;
-    std::uint32_t brokenWidth_ = 0;  // the letters of the changed text's lines
-    std::array<char, 3> tail_{};
-    std::uint8_t tailCount_ = 0;
-};
-
-}  // namespace edited_settings
-
-using edited_settings::isKeyNameByte;
-using edited_settings::isWhite;
-
-bool isSettingsKeyName(const std::string& word) {
-    if (word.empty() || word.size() > edited_settings::kMaxKeyNameBytes) return false;
-    for (char c : word)
-        if (!isKeyNameByte(static_cast<unsigned char>(c))) return false;
+bool isKeyName(const char* begin, const char* end) {
+    if (begin == end || end - begin > 64) return false;
+    for (const char* at = begin; at != end; ++at)
+        if (!isKeyByte(static_cast<unsigned char>(*at))) return false;
     return true;
 }
 
-namespace edited_settings {
+// The bytes of a text's letters decoded from one letter on (one of the four groupings), with
+// where each run of whole groups starts ("=" closes a group; the letters after it start
+// groups of their own).
+struct Decoded {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // (first byte, first letter)
 
-// Whether bytes [0, end) are settings lines as the game saves them (a key name, a blank, a value
-// without a line feed, a line feed), at least one.
-bool areSettingsLines(const std::string& bytes, std::size_t end) {
-    std::size_t at = 0;
-    while (at < end) {
-        std::size_t key = at;
-        while (key < end && isKeyNameByte(static_cast<unsigned char>(bytes[key]))) ++key;
-        if (key == at || key >= end || bytes[key] != ' ') return false;
-        const std::size_t lineFeed = bytes.find('\n', key);
-        if (lineFeed == std::string::npos || lineFeed >= end) return false;
-        at = lineFeed + 1;
+    // The letter that starts the group a byte was decoded from.
+    std::size_t letterOf(std::size_t byte) const {
+        auto run = std::upper_bound(runs.begin(), runs.end(), byte,
+                                    [](std::size_t b, const std::pair<std::size_t, std::size_t>& r) { return b < r.first; });
+        --run;
+        return run->second + (byte - run->first) / 3 * 4;
     }
-    return end > 0;
-}
+    // The letter after the last one a byte is decoded from (the second of the group's letters
+    // for its first byte, the third for its second, the fourth for its third).
+    std::size_t letterAfter(std::size_t byte) const {
+        auto run = std::upper_bound(runs.begin(), runs.end(), byte,
+                                    [](std::size_t b, const std::pair<std::size_t, std::size_t>& r) { return b < r.first; });
+        --run;
+        return run->second + (byte - run->first) / 3 * 4 + (byte - run->first) % 3 + 2;
+    }
+};
 
-// A save of an earlier release (Base64 on one line, no final line break) with something typed
-// right after its last letter (cat >> or echo -n: a key=value, a key with an arrow key's bytes):
-// the longest start of the line that is whole Base64 of settings lines, where other bytes follow,
-// is parted from them by a byte order mark (which parts a line and keeps its number), so that
-// what was typed costs only itself.
-std::string partGluedSaves(const std::string& raw) {
-    std::string out;
-    std::size_t done = 0;
-    bool afterLetters = false;  // the line before is Base64 letters alone: this one goes on a text
-    for (std::size_t begin = 0; begin < raw.size();) {
-        std::size_t end = raw.find_first_of("\r\n", begin);
-        if (end == std::string::npos) end = raw.size();
-        std::size_t start = begin;
-        while (start < end && isWhite(static_cast<unsigned char>(raw[start]))) ++start;
-        if (raw.compare(start, 3, kByteOrderMark) == 0) start += 3;
-        std::size_t letters = start;
-        while (letters < end && base64Value(raw[letters]) >= 0) ++letters;
-        std::size_t padded = letters;
-        while (padded < end && padded - letters < 2 && raw[padded] == '=') ++padded;
-        std::size_t last = end;
-        while (last > start && isWhite(static_cast<unsigned char>(raw[last - 1]))) --last;
-        const bool wasAfterLetters = afterLetters;
-        if (last > start) afterLetters = padded == last;
-        if (!wasAfterLetters && padded > start && padded < end && !isWhite(static_cast<unsigned char>(raw[padded]))) {
-            const std::string text = raw.substr(start, letters - start);
-            const std::string bytes = base64Decode(text.substr(0, text.size() / 4 * 4)) +
-                                      (padded > letters || text.size() % 4 == 0 ? base64Decode(raw.substr(start + text.size() / 4 * 4, padded - start - text.size() / 4 * 4)) : std::string());
-            // the longest whole groups (or the padded end) that end with a whole settings line
-            std::size_t cut = std::string::npos;
-            if (padded > letters && (padded - start) % 4 == 0 && areSettingsLines(bytes, bytes.size()))
-                cut = padded;
-            for (std::size_t b = bytes.size() / 3 * 3; cut == std::string::npos && b >= 3; b -= 3)
-                if (bytes[b - 1] == '\n' && b / 3 * 4 <= letters - start) {
-                    if (areSettingsLines(bytes, b)) cut = start + b / 3 * 4;
-                    break;
-                }
-            if (cut != std::string::npos && cut < end && cut > start) {
-                out.append(raw, done, cut - done);
-                out += kByteOrderMark;
-                done = cut;
+Decoded decode(const std::string& letters, std::size_t from) {
+    Decoded out;
+    out.bytes.reserve(letters.size() * 3 / 4 + 3);
+    out.runs.emplace_back(0, from);
+    unsigned bits = 0;
+    int count = 0;
+    for (std::size_t i = from; i < letters.size(); ++i) {
+        if (letters[i] != '=') {
+            bits = (bits << 6) | static_cast<unsigned>(base64Value(letters[i]));
+            if (++count == 4) {
+                out.bytes.push_back(static_cast<char>(bits >> 16));
+                out.bytes.push_back(static_cast<char>(bits >> 8));
+                out.bytes.push_back(static_cast<char>(bits));
+                bits = 0;
+                count = 0;
             }
+            continue;
         }
-        begin = end;
-        while (begin < raw.size() && (raw[begin] == '\r' || raw[begin] == '\n')) ++begin;
+        // "=" closes a group of two or three letters; one before any other letter is a stray
+        // byte, and a letter alone before it decodes into nothing
+        if (count == 2) out.bytes.push_back(static_cast<char>(bits >> 4));
+        if (count == 3) {
+            out.bytes.push_back(static_cast<char>(bits >> 10));
+            out.bytes.push_back(static_cast<char>(bits >> 2));
+        }
+        bits = 0;
+        count = 0;
+        out.runs.emplace_back(out.bytes.size(), i + 1);
     }
-    if (done == 0) return raw;
-    out.append(raw, done, std::string::npos);
+    // a last group without its "=" (a tool that leaves it off, or an "=" skipped)
+    if (count == 2) out.bytes.push_back(static_cast<char>(bits >> 4));
+    if (count == 3) {
+        out.bytes.push_back(static_cast<char>(bits >> 10));
+        out.bytes.push_back(static_cast<char>(bits >> 2));
+    }
     return out;
 }
+
+// Settings lines decoded from letters with no checks (an earlier release's save): every line
+// a key name, a blank and a value of any bytes but a line feed, or a key name alone; blank lines
+// between them. Fed a byte at a time; whole() tells whether what was fed ends a line.
+class PlainLines {
+public:
+    bool feed(unsigned char c) {
+        if (broken_) return false;
+        switch (phase_) {
+            case Phase::Start:
+                if (c == '\n') return true;
+                if (!isKeyByte(c)) return fail();
+                phase_ = Phase::Key;
+                keyBytes_ = 1;
+                return true;
+            case Phase::Key:
+                if (c == ' ' || c == '\n') {
+                    phase_ = c == ' ' ? Phase::Value : Phase::Start;
+                    ++lines_;
+                    return true;
+                }
+                if (!isKeyByte(c) || ++keyBytes_ > 64) return fail();
+                return true;
+            case Phase::Value:
+                if (c == '\n') phase_ = Phase::Start;
+                return true;
+        }
+        return false;
+    }
+    bool broken() const { return broken_; }
+    bool whole() const { return !broken_ && phase_ == Phase::Start; }
+    std::size_t lines() const { return lines_; }
+
+private:
+    bool fail() {
+        broken_ = true;
+        return false;
+    }
+    enum class Phase { Start, Key, Value } phase_ = Phase::Start;
+    bool broken_ = false;
+    std::size_t keyBytes_ = 0;
+    std::size_t lines_ = 0;
+};
+
+class Reader {
+public:
+    Reader(const std::string& raw, EditedSettings& out) : raw_(raw), out_(out) {}
+
+    void run() {
+        splitLines();
+        std::size_t line = 0, from = lines_.empty() ? 0 : lines_[0].begin;
+        while (line < lines_.size()) {
+            Position start;
+            if (findStart(line, from, start)) {
+                // something typed right before the text's first letters is a slip, never a setting
+                for (std::size_t i = from; i < start.markBegin; ++i)
+                    if (!isBlankOrControl(static_cast<unsigned char>(raw_[i]))) {
+                        leaveOut(line, "something typed right before the game's text, on its line (not read)");
+                        break;
+                    }
+                const Position end = readText(start);
+                line = end.line;
+                from = end.at;
+                if (line < lines_.size() && from >= lines_[line].end) from = nextLine(line);
+                continue;
+            }
+            outsidePiece(line, from, lines_[line].end);
+            from = nextLine(line);
+        }
+        readLetterRuns();
+        finish();
+    }
+
+private:
+    struct Line {
+        std::size_t begin, end;  // the line's bytes without its line break
+        std::size_t number;      // as a text editor shows it (parts of one line share it)
+    };
+    struct Position {
+        std::size_t line = 0, at = 0;  // a byte of a line
+        std::size_t markBegin = 0;     // where a start mark begins on the first line
+    };
+    // A line read as typed, by its place in the file (typed lines are read in that order).
+    struct Typed {
+        std::size_t line, order;
+        std::string text;  // "key value\n"
+    };
+    // A piece of a line of Base64 letters alone outside the game's texts.
+    struct LetterPiece {
+        std::size_t line, begin, end;
+        bool glued;       // letters with something else typed right after them
+        bool blankAfter;  // a word with a blank after it: a key alone, in a file without a text of the game
+        bool spaced;      // letters with blanks between them: a typed line, unless read as letters
+    };
+    // A text of the game: its checks and which of them were matched.
+    struct CheckedText {
+        std::vector<std::uint32_t> checks;
+        std::vector<bool> matched;
+        std::string lines;  // its settings read, in the order read
+    };
+
+    std::size_t nextLine(std::size_t& line) {
+        ++line;
+        return line < lines_.size() ? lines_[line].begin : raw_.size();
+    }
+
+    void splitLines() {
+        std::size_t at = 0, rawLines = 0;
+        while (at < raw_.size()) {
+            std::size_t end = at;
+            while (end < raw_.size() && raw_[end] != '\n' && raw_[end] != '\r') ++end;
+            std::size_t begin = at;
+            // a text editor's byte order mark, at the file's start or where files were put
+            // together, is no part of a line; one before the line's first white space (files put
+            // together without a line break between them) parts it there
+            const std::size_t number = ++rawLines;
+            for (;;) {
+                while (begin + 3 <= end && raw_.compare(begin, 3, kByteOrderMark) == 0) begin += 3;
+                std::size_t part = begin;
+                while (part < end && (raw_[part] == ' ' || raw_[part] == '\t')) ++part;
+                while (part < end && raw_[part] != ' ' && raw_[part] != '\t' &&
+                       !(part + 3 <= end && raw_.compare(part, 3, kByteOrderMark) == 0))
+                    ++part;
+                if (part < end && raw_[part] != ' ' && raw_[part] != '\t' && part > begin) {
+                    lines_.push_back({begin, part, number});
+                    begin = part;
+                    continue;
+                }
+                break;
+            }
+            lines_.push_back({begin, end, number});
+            if (end < raw_.size() && raw_[end] == '\r' && end + 1 < raw_.size() && raw_[end + 1] == '\n') ++end;
+            at = end + 1;
+        }
+    }
+
+    void leaveOut(std::size_t line, std::string why) {
+        ++out_.unreadCount;
+        if (out_.unread.size() < EditedSettings::kMaxNamed) out_.unread.push_back({lines_[line].number, std::move(why)});
+    }
+
+    // --- finding a text of the game -------------------------------------------------------
+
+    // The letters of raw[begin, end) and where each is.
+    void lettersOf(std::size_t begin, std::size_t end, std::string& letters, std::vector<std::size_t>* at) const {
+        letters.clear();
+        if (at) at->clear();
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!isLetter(static_cast<unsigned char>(raw_[i]))) continue;
+            letters.push_back(raw_[i]);
+            if (at) at->push_back(i);
+        }
+    }
+
+    // Whether the piece [from, end of line) holds a start mark (or, at its first letters, one
+    // with one letter changed, put in or taken out), or ends with the first letters of one that
+    // the next lines complete; start tells where the mark begins and where the text's letters
+    // after it begin.
+    bool findStart(std::size_t line, std::size_t from, Position& start) {
+        // the piece's letters, then up to 13 of the next lines' (blank lines between): a mark
+        // that line breaks parted
+        std::string letters;
+        std::vector<std::pair<std::size_t, std::size_t>> at;  // line, byte
+        auto take = [&](std::size_t l, std::size_t begin, std::size_t limit) {
+            for (std::size_t i = begin; i < lines_[l].end && letters.size() < limit; ++i) {
+                if (!isLetter(static_cast<unsigned char>(raw_[i]))) continue;
+                letters.push_back(raw_[i]);
+                at.emplace_back(l, i);
+            }
+        };
+        take(line, from, std::string::npos);
+        if (letters.empty()) return false;
+        const std::size_t own = letters.size();
+        std::size_t found = letters.find(kStartMark);
+        std::size_t markLetters = kStartMark.size();
+        if (found == std::string::npos) {
+            const std::size_t limit = own + kStartMark.size() + 1;
+            for (std::size_t next = line + 1; next < lines_.size() && letters.size() < limit; ++next) take(next, lines_[next].begin, limit);
+            found = letters.find(kStartMark, own > kStartMark.size() ? own - kStartMark.size() : 0);
+            if (found >= own) {
+                found = 0;
+                markLetters = nearStartMark(letters);
+                if (markLetters == 0) return false;
+                leaveOut(line, "the first letters of the game's text changed (its settings are read by their checks)");
+            }
+        }
+        const std::size_t lastMark = found + markLetters - 1;
+        start.markBegin = at[found].second;
+        start.line = at[lastMark].first;
+        start.at = at[lastMark].second + 1;
+        for (std::size_t l = line; l <= start.line; ++l)
+            nameStrays(l, l == line ? start.markBegin : lines_[l].begin, l == start.line ? start.at : lines_[l].end);
+        return true;
+    }
+
+    // Names a stray byte among letters of the game's text (white space re-wraps it).
+    void nameStrays(std::size_t line, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const unsigned char c = static_cast<unsigned char>(raw_[i]);
+            if (!isLetter(c) && c != ' ' && c != '\t') {
+                leaveOut(line, "a stray byte in the game's text (skipped, nothing lost)");
+                return;
+            }
+        }
+    }
+
+    // The start mark parted by line breaks: its first letters end the piece, the next lines'
+    // first letters (blank lines between them) are the rest.
+    bool findPartedStart(std::size_t line, const std::string& letters, const std::vector<std::size_t>& at, Position& start) {
+        for (std::size_t k = std::min(letters.size(), kStartMark.size() - 1); k > 0; --k) {
+            if (letters.compare(letters.size() - k, k, kStartMark, 0, k) != 0) continue;
+            std::string rest;
+            for (std::size_t next = line + 1; next < lines_.size(); ++next) {
+                std::string more;
+                std::vector<std::size_t> moreAt;
+                lettersOf(lines_[next].begin, lines_[next].end, more, &moreAt);
+                const std::size_t take = std::min(more.size(), kStartMark.size() - k - rest.size());
+                rest += more.substr(0, take);
+                if (kStartMark.compare(k, rest.size(), rest) != 0) return false;
+                if (k + rest.size() == kStartMark.size()) {
+                    start.markBegin = at[letters.size() - k];
+                    start.line = next;
+                    start.at = moreAt[take - 1] + 1;
+                    nameStrays(line, start.markBegin, lines_[line].end);
+                    for (std::size_t between = line + 1; between < next; ++between)
+                        nameStrays(between, lines_[between].begin, lines_[between].end);
+                    nameStrays(next, lines_[next].begin, start.at);
+                    return true;
+                }
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // How many of a piece's first letters are a start mark with one letter changed, put in or
+    // taken out (0 when they are none).
+    static std::size_t nearStartMark(const std::string& letters) {
+        const std::string& mark = kStartMark;
+        auto oneLetterOff = [&](std::size_t length) {
+            if (letters.size() < length) return false;
+            const std::string head = letters.substr(0, length);
+            if (length == mark.size()) {
+                std::size_t differ = 0;
+                for (std::size_t i = 0; i < length; ++i) differ += head[i] != mark[i];
+                return differ == 1;
+            }
+            const std::string& longer = length > mark.size() ? head : mark;
+            const std::string& shorter = length > mark.size() ? mark : head;
+            for (std::size_t skip = 0; skip < longer.size(); ++skip)
+                if (longer.compare(0, skip, shorter, 0, skip) == 0 &&
+                    longer.compare(skip + 1, std::string::npos, shorter, skip, std::string::npos) == 0)
+                    return true;
+            return false;
+        };
+        for (std::size_t length : {mark.size(), mark.size() + 1, mark.size() - 1})
+            if (oneLetterOff(length)) return length;
+        return 0;
+    }
+
+    // --- a text of the game -----------------------------------------------------------------
+
+    // Whether letters end with the end letters but their "=", or with them with one letter
+    // changed, put in or taken out.
+    static bool nearEndMark(const std::string& letters) {
+        const std::string mark = kEndMark.substr(0, kEndMark.size() - 1);
+        auto tail = [&](std::size_t n) { return letters.size() >= n ? letters.substr(letters.size() - n) : std::string(); };
+        if (tail(mark.size()) == mark) return true;
+        const std::string same = tail(mark.size());
+        if (same.size() == mark.size()) {
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < mark.size(); ++i) differ += same[i] != mark[i];
+            if (differ == 1) return true;
+        }
+        for (const std::size_t n : {mark.size() + 1, mark.size() - 1}) {
+            const std::string t = tail(n);
+            if (t.size() != n) continue;
+            const std::string& longer = n > mark.size() ? t : mark;
+            const std::string& shorter = n > mark.size() ? mark : t;
+            for (std::size_t skip = 0; skip < longer.size(); ++skip)
+                if (longer.compare(0, skip, shorter, 0, skip) == 0 &&
+                    longer.compare(skip + 1, std::string::npos, shorter, skip, std::string::npos) == 0)
+                    return true;
+        }
+        return false;
+    }
+
+    // Whether a line's first letters (and the next lines', where line breaks part them) are a
+    // start mark.
+    bool startsText(std::size_t line) const {
+        std::size_t matched = 0;
+        for (std::size_t l = line; l < lines_.size() && matched < kStartMark.size(); ++l) {
+            for (std::size_t i = lines_[l].begin; i < lines_[l].end && matched < kStartMark.size(); ++i) {
+                const unsigned char c = static_cast<unsigned char>(raw_[i]);
+                if (!isLetter(c)) continue;
+                if (static_cast<char>(c) != kStartMark[matched++]) return false;
+            }
+            if (l == line && matched == 0) return false;
+        }
+        return matched == kStartMark.size();
+    }
+
+    // A line between the lines of a text that is no part of it (rule 1): a note ("#" first), or
+    // a key holding "_", "-" or "." and a value after white space.
+    bool typedInside(std::size_t line) const {
+        const char* begin = raw_.data() + lines_[line].begin;
+        const char* end = raw_.data() + lines_[line].end;
+        while (begin < end && isBlankOrControl(static_cast<unsigned char>(*begin))) ++begin;
+        if (begin < end && *begin == '#') return true;  // a note, no letters of the text
+        const char* key = begin;
+        bool marked = false;
+        while (begin < end && isKeyByte(static_cast<unsigned char>(*begin))) marked |= isMarkedKeyByte(static_cast<unsigned char>(*begin++));
+        if (!marked || !isKeyName(key, begin) || begin == end || (*begin != ' ' && *begin != '\t')) return false;
+        while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+        return begin < end;
+    }
+
+    // Reads the text whose letters begin at start; answers where the file goes on after it.
+    Position readText(const Position& start) {
+        std::string letters;
+        std::vector<std::pair<std::size_t, std::size_t>> lineOfLetter;  // (first letter, line)
+        std::vector<std::size_t> padding;  // where an "=" was skipped (before that letter)
+        Position end;
+        end.line = lines_.size();
+        end.at = raw_.size();
+        bool ended = false;
+        for (std::size_t line = start.line; line < lines_.size() && !ended; ++line) {
+            std::size_t from = line == start.line ? start.at : lines_[line].begin;
+            if (line != start.line && startsText(line)) {
+                // another text of the game: this one ends before it
+                end.line = line;
+                end.at = lines_[line].begin;
+                break;
+            }
+            if (line != start.line && typedInside(line)) {
+                typedLine(line, lines_[line].begin, lines_[line].end);
+                continue;
+            }
+            lineOfLetter.emplace_back(letters.size(), line);
+            bool stray = false;
+            for (std::size_t i = from; i < lines_[line].end; ++i) {
+                const unsigned char c = static_cast<unsigned char>(raw_[i]);
+                if (!isLetter(c)) {
+                    // white space re-wraps the text; any other byte is a slip, skipped and named
+                    if (!stray && c != ' ' && c != '\t') leaveOut(line, "a stray byte in the game's text (skipped, nothing lost)");
+                    stray = stray || (c != ' ' && c != '\t');
+                    continue;
+                }
+                if (c == '=') {
+                    // the game pads its text only at its end: "=" anywhere else is skipped, so
+                    // that the letters after it group as before; its end letters with one letter
+                    // changed, put in or taken out end it too
+                    if (nearEndMark(letters)) {
+                        letters.push_back('=');
+                        ended = true;
+                        end.line = line;
+                        end.at = i + 1;
+                        break;
+                    }
+                    padding.push_back(letters.size());
+                    continue;
+                }
+                letters.push_back(static_cast<char>(c));
+            }
+        }
+        // the mark's own letters are not decoded: the first line's count comes right after them
+        CheckedText text;
+        const std::size_t typedBefore = typed_.size();
+        const std::size_t lastRead = readLetters(letters, lineOfLetter, padding, text);
+        texts_.push_back(std::move(text));
+        if (!lineOfLetter.empty()) {
+            // the text ends with the line of the last it read (its end line, or its last setting
+            // where its end was changed), and the lines after it are read as what they are
+            // (typed lines, another text, or its letters out of place)
+            // (read to its last letters, "=" aside: it ends where its letters end)
+            const std::size_t last = lastRead == 0 ? start.line : lineOfLetterAt(lineOfLetter, lastRead - 1);
+            // letters left on that line are named; those on the lines after it are read again
+            // (the end letters' "=" is no letter left)
+            const bool left = lastRead + (letters.back() == '=' ? 1 : 0) < letters.size();
+            if (noEnd_) leaveOut(last, "the game's text has no end line, or its end was changed");
+            noEnd_ = false;
+            if (left && lastRead > 0 && lineOfLetterAt(lineOfLetter, lastRead) == last)
+                leaveOut(last, "letters after the end of the game's text, or its last letters changed (not read)");
+            if (left && ended && last < end.line) leaveOut(end.line, "letters of the game's text changed, put in or taken out near its end (not read)");
+            if (left && !ended && last < end.line && last + 1 < lines_.size()) {
+                forgetFrom(last + 1, typedBefore);
+                end.line = last + 1;
+                end.at = lines_[end.line].begin;
+            }
+        }
+        return end;
+    }
+
+    // Takes back what a text said of the lines from the given one on (typed lines and lines
+    // named), which are read again outside it.
+    void forgetFrom(std::size_t line, std::size_t typedBefore) {
+        typed_.erase(std::remove_if(typed_.begin() + static_cast<std::ptrdiff_t>(typedBefore), typed_.end(),
+                                    [&](const Typed& t) { return t.line >= line; }),
+                     typed_.end());
+        const std::size_t before = out_.unread.size();
+        out_.unread.erase(std::remove_if(out_.unread.begin(), out_.unread.end(),
+                                         [&](const EditedSettings::Unread& u) { return u.line >= lines_[line].number && u.line != 0; }),
+                          out_.unread.end());
+        out_.unreadCount -= before - out_.unread.size();
+    }
+
+    std::size_t lineOfLetterAt(const std::vector<std::pair<std::size_t, std::size_t>>& lineOfLetter, std::size_t letter) const {
+        auto it = std::upper_bound(lineOfLetter.begin(), lineOfLetter.end(), letter,
+                                   [](std::size_t l, const std::pair<std::size_t, std::size_t>& p) { return l < p.first; });
+        return it == lineOfLetter.begin() ? lineOfLetter.front().second : std::prev(it)->second;
+    }
+
+    // Reads a text's letters (those after its start mark): its checks from its first line, then
+    // each settings line against its own check, in order.
+    // Answers the letter after the last line read (its end line, or its last setting read).
+    std::size_t readLetters(const std::string& letters, const std::vector<std::pair<std::size_t, std::size_t>>& lineOfLetter,
+                            const std::vector<std::size_t>& padding, CheckedText& text) {
+        if (lineOfLetter.empty()) return 0;
+        std::size_t lastRead = 0;
+        Decoded groupings[4];
+        for (std::size_t g = 0; g < 4; ++g) groupings[g] = decode(letters, std::min(g, letters.size()));
+        auto named = [&](std::size_t letter, const std::string& why) { leaveOut(lineOfLetterAt(lineOfLetter, letter), why); };
+
+        // its first line: the count, then a check of each setting, then blanks
+        std::unordered_map<std::uint32_t, std::vector<std::size_t>> byCheck;
+        std::size_t g = 0, b = 0;
+        if (!readChecks(groupings, text, byCheck, g, b)) named(0, "the checks of the game's text changed (a setting whose check is lost is not read)");
+        text.matched.assign(text.checks.size(), false);
+
+        // the settings, each against its own check, in order
+        // the check of a line, not matched yet, or npos (each check is one line's)
+        auto checkOf = [&](const std::string& bytes, std::size_t at, std::size_t size) -> std::size_t {
+            auto it = byCheck.find(settingsLineCheck(bytes.data() + at, size));
+            if (it == byCheck.end()) return std::string::npos;
+            for (std::size_t index : it->second)
+                if (!text.matched[index]) return index;
+            return std::string::npos;
+        };
+        bool endFound = false, changed = false;
+        std::size_t lastCheck = 0;
+        std::size_t lineStarts[4] = {0, 0, 0, 0};
+        std::size_t resumeAfter = 0;  // the letter of the changed line
+        bool resync = b == std::string::npos;
+        for (;;) {
+            if (!resync) {
+                const std::string& bytes = groupings[g].bytes;
+                if (b >= bytes.size()) break;
+                const std::size_t lineFeed = bytes.find('\n', b);
+                if (lineFeed == std::string::npos) {
+                    // no line end in this grouping: its letters were changed, or the text cut off
+                    changed = true;
+                    named(groupings[g].letterOf(b), "letters of the game's text changed, put in or taken out, or its end cut off (not read)");
+                    resumeAfter = groupings[g].letterOf(b);
+                    resync = true;
+                    continue;
+                }
+                const std::size_t size = lineFeed + 1 - b;
+                if (bytes.compare(b, size, kEndLine) == 0) {
+                    endFound = true;
+                    b = lineFeed + 1;
+                    break;
+                }
+                const std::size_t check = checkOf(bytes, b, size);
+                if (check != std::string::npos) {
+                    // (read all the same: each line has its own check; a line of checks moved
+                    // puts them out of the settings' order)
+                    if (check < lastCheck && !changed) {
+                        changed = true;
+                        named(groupings[g].letterOf(b), "lines of the game's text out of their order (every setting read)");
+                    }
+                    lastCheck = check;
+                    text.matched[check] = true;
+                    lastRead = std::max(lastRead, groupings[g].letterAfter(lineFeed));
+                    savedLine(text, bytes.substr(b, size));
+                    b = lineFeed + 1;
+                    continue;
+                }
+                changed = true;
+                named(groupings[g].letterOf(b), describe(bytes, b, size));
+                resumeAfter = groupings[g].letterOf(b);
+            }
+            // reading goes on at the first line, in any grouping, that starts after the changed
+            // one and matches a check not matched yet (or is the end line)
+            std::size_t best = std::string::npos;
+            for (std::size_t h = 0; h < 4; ++h) {
+                const std::string& bytes = groupings[h].bytes;
+                std::size_t& s = lineStarts[h];
+                while (s < bytes.size()) {
+                    const std::size_t lineFeed = bytes.find('\n', s);
+                    if (lineFeed == std::string::npos) {
+                        s = bytes.size();
+                        break;
+                    }
+                    if (s > 0 && bytes[s - 1] == '\n' && groupings[h].letterOf(s) > resumeAfter &&
+                        (bytes.compare(s, lineFeed + 1 - s, kEndLine) == 0 || checkOf(bytes, s, lineFeed + 1 - s) != std::string::npos))
+                        break;
+                    s = lineFeed + 1;
+                }
+                if (s < bytes.size() && groupings[h].letterOf(s) < best) {
+                    best = groupings[h].letterOf(s);
+                    g = h;
+                }
+            }
+            if (best == std::string::npos) break;
+            b = lineStarts[g];
+            resync = false;
+        }
+        for (std::size_t i = 0; i < text.checks.size(); ++i) unmatched_ += text.matched[i] ? 0 : 1;
+        if (!endFound) {
+            noEnd_ = true;
+            return lastRead;
+        }
+        // lines after the end line in the same letters (a decoded text with lines added and
+        // encoded again) are typed, up to its padding ("=") or a line that is no typed line,
+        // where the letters of what follows it begin
+        const Decoded& decoded = groupings[g];
+        lastRead = decoded.letterAfter(b - 1);
+        const auto pad = std::lower_bound(padding.begin(), padding.end(), lastRead);
+        const std::size_t padAt = pad == padding.end() ? letters.size() : *pad;
+        while (b < decoded.bytes.size()) {
+            const std::size_t lineFeed = decoded.bytes.find('\n', b);
+            if (lineFeed == std::string::npos || decoded.letterAfter(lineFeed) > padAt ||
+                !isTypedLine(decoded.bytes.data() + b, decoded.bytes.data() + lineFeed))
+                break;
+            typedBytes(lineOfLetterAt(lineOfLetter, decoded.letterOf(b)), decoded.bytes.data() + b, decoded.bytes.data() + lineFeed, true);
+            b = lineFeed + 1;
+            lastRead = decoded.letterAfter(lineFeed);
+        }
+        return lastRead;
+    }
+
+    // A line typed in a decoded text: a key name, then a blank and the value or nothing, or a
+    // note.
+    static bool isTypedLine(const char* begin, const char* end) {
+        if (begin == end || *begin == '#') return true;
+        const char* key = begin;
+        while (key < end && isKeyByte(static_cast<unsigned char>(*key))) ++key;
+        return isKeyName(begin, key) && (key == end || *key == ' ' || *key == '\t');
+    }
+
+    // The checks of a text's first line, from the first grouping; where a change cut them, they
+    // go on at the first check another grouping decodes after it, and the line ends at a line
+    // feed that a settings line matching a check read so far follows. False where a change was
+    // met; b is npos where the line's end was not found.
+    static bool readChecks(const Decoded (&groupings)[4], CheckedText& text,
+                           std::unordered_map<std::uint32_t, std::vector<std::size_t>>& byCheck, std::size_t& g,
+                           std::size_t& b) {
+        bool whole = true, first = true;
+        std::uint32_t count = 0;
+        std::size_t scan[4] = {0, 0, 0, 0};
+        auto endsChecks = [&](const std::string& bytes, std::size_t lineFeed) {
+            const std::size_t next = bytes.find('\n', lineFeed + 1);
+            if (next == std::string::npos) return false;
+            const std::size_t size = next - lineFeed;
+            return bytes.compare(lineFeed + 1, size, kEndLine) == 0 ||
+                   byCheck.count(settingsLineCheck(bytes.data() + lineFeed + 1, size)) != 0;
+        };
+        for (;;) {
+            const std::string& bytes = groupings[g].bytes;
+            while (b < bytes.size() && bytes[b] == ' ') ++b;
+            std::uint32_t value = 0;
+            if (b < bytes.size() && bytes[b] == '\n') {
+                ++b;
+                // (a line feed among the checks, where a changed letter put one: they go on)
+                if (text.checks.size() < count && checkAt(bytes, b, value)) {
+                    whole = false;
+                    continue;
+                }
+                return whole && count == text.checks.size();
+            }
+            if (checkAt(bytes, b, value)) {
+                if (first) count = value;
+                if (!first) {
+                    byCheck[value].push_back(text.checks.size());
+                    text.checks.push_back(value);
+                }
+                first = false;
+                b += 8;
+                continue;
+            }
+            whole = false;
+            first = false;
+            // (a byte that needs letters after those of the changed one)
+            const std::size_t changedAt = groupings[g].letterAfter(std::min(b, bytes.empty() ? 0 : bytes.size() - 1));
+            std::size_t best = std::string::npos;
+            for (std::size_t h = 0; h < 4; ++h) {
+                const std::string& other = groupings[h].bytes;
+                std::size_t& s = scan[h];
+                for (; s < other.size(); ++s) {
+                    if (groupings[h].letterAfter(s) <= changedAt) continue;
+                    if ((other[s] == ' ' && checkAt(other, s + 1, value)) || (other[s] == '\n' && endsChecks(other, s))) break;
+                }
+                if (s < other.size() && groupings[h].letterOf(s) < best) {
+                    best = groupings[h].letterOf(s);
+                    g = h;
+                }
+            }
+            if (best == std::string::npos) {
+                b = std::string::npos;
+                return false;
+            }
+            b = scan[g];
+        }
+    }
+
+    // 8 lower-case hex digits at bytes[at], then a blank or a line feed.
+    static bool checkAt(const std::string& bytes, std::size_t at, std::uint32_t& value) {
+        if (at + 8 >= bytes.size()) return false;
+        if (bytes[at + 8] != ' ' && bytes[at + 8] != '\n') return false;
+        value = 0;
+        for (std::size_t i = at; i < at + 8; ++i) {
+            const char c = bytes[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (digit < 0) return false;
+            value = (value << 4) | static_cast<std::uint32_t>(digit);
+        }
+        return true;
+    }
+
+    // Why a line of the game's text is not read, naming its key where it still has one.
+    static std::string describe(const std::string& bytes, std::size_t at, std::size_t size) {
+        std::size_t key = at;
+        while (key < at + size && isKeyByte(static_cast<unsigned char>(bytes[key]))) ++key;
+        if (key > at && key < at + size && bytes[key] == ' ' && isKeyName(bytes.data() + at, bytes.data() + key))
+            return "the setting \"" + bytes.substr(at, key - at) +
+                   "\" of the game's text changed (its check does not match; not read)";
+        return "letters of the game's text changed, put in, taken out or moved (not read)";
+    }
+
+    void savedLine(CheckedText& text, const std::string& line) {
+        text.lines += line;
+        ++out_.linesRead;
+    }
+
+    // --- lines outside the game's texts ----------------------------------------------------
+
+    void outsidePiece(std::size_t line, std::size_t begin, std::size_t end) {
+        // (a control byte before a key is no white space: the line is no setting)
+        while (begin < end && (raw_[begin] == ' ' || raw_[begin] == '\t' || raw_[begin] == '\v' || raw_[begin] == '\f')) ++begin;
+        std::size_t blank = begin;
+        while (blank < end && isBlankOrControl(static_cast<unsigned char>(raw_[blank]))) ++blank;
+        if (blank == end) {
+            // (white space alone is a blank line; control bytes are a slip)
+            for (std::size_t i = begin; i < end; ++i)
+                if (raw_[i] != ' ' && raw_[i] != '\t' && raw_[i] != '\v' && raw_[i] != '\f') {
+                    leaveOut(line, "control bytes, no setting");
+                    break;
+                }
+            return;
+        }
+        // a word of Base64 letters alone is no key (rule 3): it is read with the letters beside it
+        std::size_t last = end;
+        while (last > begin && (raw_[last - 1] == ' ' || raw_[last - 1] == '\t')) --last;
+        bool lettersAlone = true, spaced = false;
+        for (std::size_t i = begin; i < last && lettersAlone; ++i) {
+            const char c = raw_[i];
+            spaced = spaced || c == ' ' || c == '\t';
+            lettersAlone = isLetter(static_cast<unsigned char>(c)) || c == ' ' || c == '\t';
+        }
+        if (lettersAlone) {
+            // (a text's padding on a line of its own, after it was read: nothing)
+            if (raw_.find_first_not_of('=', begin) >= last) return;
+            // letters with blanks between them: a typed line, or a line of an earlier release's
+            // save with a blank put in, which the letters beside it tell
+            letterPieces_.push_back({line, begin, last, false, last != end && !spaced, spaced});
+            return;
+        }
+        // letters with something typed right after them (a line appended to a save of an
+        // earlier release, which ended without a line break): parted once the file is known to
+        // hold no text of the game
+        std::size_t letters = begin;
+        while (letters < end && isLetter(static_cast<unsigned char>(raw_[letters]))) ++letters;
+        if (letters - begin >= 4) {
+            letterPieces_.push_back({line, begin, end, true, false, false});
+            return;
+        }
+        typedLine(line, begin, end);
+    }
+
+    void typedLine(std::size_t line, std::size_t begin, std::size_t end) {
+        typedBytes(line, raw_.data() + begin, raw_.data() + end, false);
+    }
+
+    // A typed line (rule 3), or one of a decoded text after its end line.
+    void typedBytes(std::size_t line, const char* begin, const char* end, bool decoded) {
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+        const char* first = begin;
+        while (first < end && blank(*first)) ++first;
+        const char* last = end;
+        while (last > first && blank(last[-1])) --last;
+        if (first == last) return;
+        if (*first == '#') {
+            const std::string word(first, std::find_if(first, last, blank));
+            // the game's own two lines, in a decoded text copied back
+            if (word == "#checked" || (word == "#end" && last - first == 4)) return;
+            leaveOut(line, "a note, no setting (a line that starts with \"#\")");
+            return;
+        }
+        const char* keyEnd = std::find_if(first, last, blank);
+        for (const char* at = first; at != last; ++at) {
+            const unsigned char c = static_cast<unsigned char>(*at);
+            if (c < 0x20 || c == 0x7f) {
+                if (at < keyEnd) {
+                    leaveOut(line, "a key with a control byte (no setting)");
+                    return;
+                }
+            }
+        }
+        if (!isKeyName(first, keyEnd)) {
+            leaveOut(line, std::find(first, keyEnd, '=') != keyEnd
+                               ? "no setting: \"key value\" with a blank, not \"=\""
+                               : "no setting: no key name (letters, digits, \"_\", \"-\", \".\") before its value");
+            return;
+        }
+        std::string text(first, keyEnd);
+        text += ' ';
+        if (keyEnd == last) {
+            bool marked = false;
+            for (const char* at = first; at != keyEnd; ++at) marked |= isMarkedKeyByte(static_cast<unsigned char>(*at));
+            if (!decoded && !marked) {
+                leaveOut(line, "a word of Base64 letters alone, no key (a key alone needs \"_\", \"-\" or \".\"; give it a value)");
+                return;
+            }
+        } else {
+            const char* value = keyEnd;
+            while (value < last && blank(*value)) ++value;
+            text.append(value, last);
+        }
+        text += '\n';
+        typed_.push_back({line, typed_.size(), std::move(text)});
+    }
+
+    // Lines of Base64 letters alone outside the game's texts: its own lines moved, where their
+    // checks prove it; in a file without a text of the game, earlier releases' saves.
+    void readLetterRuns() {
+        if (!texts_.empty()) {
+            readMovedLines();
+            return;
+        }
+        // the first or last letters of the game's text where no text was found (its first line
+        // changed): its letters are never read without their checks
+        std::string all;
+        for (const LetterPiece& piece : letterPieces_)
+            if (!piece.glued) all.append(raw_, piece.begin, piece.end - piece.begin);
+        {
+            // (a line moved or a line break may part them: pieces of them tell as well)
+            bool game = false;
+            for (const char* piece : {"I2NoZWNr", "I2VuZAo", "VuZAo"}) game = game || all.find(piece) != std::string::npos;
+            if (game) {
+                for (const LetterPiece& other : letterPieces_) {
+                    if (other.glued || other.spaced) {
+                        typedLine(other.line, other.begin, other.end);
+                        continue;
+                    }
+                    leaveOut(other.line, "letters of the game's text without its first line, or a word of Base64 letters alone (not read)");
+                }
+                return;
+            }
+        }
+        // runs of such lines next to each other (blank lines between them join them); letters
+        // with something typed after them end a run
+        std::size_t first = 0;
+        while (first < letterPieces_.size()) {
+            std::size_t last = first + 1;
+            while (last < letterPieces_.size() && !letterPieces_[last - 1].glued && !letterPieces_[last - 1].spaced &&
+                   adjacent(letterPieces_[last - 1].line, letterPieces_[last].line))
+                ++last;
+            if (changedText_) {
+                // after a saved text changed by a byte put into its letters, the lines of letters
+                // that follow may be its rest: never read as settings of their own
+                for (std::size_t p = first; p < last; ++p) {
+                    if (letterPieces_[p].glued || letterPieces_[p].spaced)
+                        typedLine(letterPieces_[p].line, letterPieces_[p].begin, letterPieces_[p].end);
+                    else
+                        leaveOut(letterPieces_[p].line, "Base64 letters after a changed saved text (not read)");
+                }
+            } else {
+                readPlainRun(first, last);
+            }
+            first = last;
+        }
+    }
+
+    // Whether only blank lines lie between two lines.
+    bool adjacent(std::size_t a, std::size_t b) const {
+        for (std::size_t line = a + 1; line < b; ++line)
+            for (std::size_t i = lines_[line].begin; i < lines_[line].end; ++i)
+                if (!isBlankOrControl(static_cast<unsigned char>(raw_[i]))) return false;
+        return true;
+    }
+
+    // An earlier release's save: read where the whole run decodes into settings lines. Letters with something typed after them at the run's end are
+    // read as far as they end whole settings lines, and the rest of their line as typed.
+    void readPlainRun(std::size_t first, std::size_t last) {
+        // a line of letters with a blank inside ends a run: a blank put into the text's letters
+        // (the whole run decodes with it), else a line typed after it (its first word may run on
+        // from the text's last letter)
+        if (letterPieces_[last - 1].spaced) {
+            std::string all;
+            for (std::size_t p = first; p < last; ++p)
+                for (std::size_t i = letterPieces_[p].begin; i < letterPieces_[p].end; ++i)
+                    if (isLetter(static_cast<unsigned char>(raw_[i]))) all.push_back(raw_[i]);
+            if (wholeCut(all, all.size()) == all.size()) {
+                plainLines(all, letterPieces_[first].line);
+                return;
+            }
+        }
+        const bool endsTyped = letterPieces_[last - 1].glued || letterPieces_[last - 1].spaced;
+        const LetterPiece* glued = endsTyped ? &letterPieces_[last - 1] : nullptr;
+        const std::size_t lettersEnd = glued ? last - 1 : last;
+        std::string letters;
+        for (std::size_t p = first; p < lettersEnd; ++p)
+            for (std::size_t i = letterPieces_[p].begin; i < letterPieces_[p].end; ++i)
+                if (isLetter(static_cast<unsigned char>(raw_[i]))) letters.push_back(raw_[i]);
+        if (glued) {
+            const std::size_t runLetters = letters.size();
+            std::size_t prefixEnd = glued->begin;
+            while (prefixEnd < glued->end && isLetter(static_cast<unsigned char>(raw_[prefixEnd]))) ++prefixEnd;
+            const std::string prefix = raw_.substr(glued->begin, prefixEnd - glued->begin);
+            // read with the lines above it, or else on its own after them
+            std::size_t cut = wholeCut(letters + prefix, runLetters + 1);
+            const bool withRun = cut != std::string::npos;
+            if (!withRun) {
+                cut = wholeCut(prefix, 1);
+                readPlainPieces(first, lettersEnd);
+            }
+            if (cut != std::string::npos) {
+                const std::size_t from = withRun ? runLetters : 0;
+                plainLines((withRun ? letters + prefix : prefix).substr(0, cut), withRun ? letterPieces_[first].line : glued->line);
+                const std::size_t rest = glued->begin + (cut - from);
+                // (what follows is no typed setting but 16 letters in a row: the text with a byte put in)
+                std::size_t restLetters = 0, stretch = 0;
+                for (std::size_t i = rest; i < glued->end; ++i) {
+                    stretch = isBase64Letter(static_cast<unsigned char>(raw_[i])) ? stretch + 1 : 0;
+                    restLetters = std::max(restLetters, stretch);
+                }
+                // (a line of letters and blanks whose rest starts inside its letters is a line of
+                // a text with a blank put in unless its first word is as short as a key of letters)
+                std::size_t word = rest;
+                while (word < glued->end && raw_[word] != ' ' && raw_[word] != '\t') ++word;
+                if (glued->spaced && rest > glued->begin && word - rest > 32) {
+                    leaveOut(glued->line, "Base64 letters with a blank put in (not read)");
+                    return;
+                }
+                const std::size_t unread = out_.unreadCount;
+                typedLine(glued->line, rest, glued->end);
+                if (out_.unreadCount > unread && restLetters >= 16 && !glued->spaced) changedText_ = true;
+                return;
+            }
+            std::size_t firstWord = glued->begin;
+            while (firstWord < glued->end && raw_[firstWord] != ' ' && raw_[firstWord] != '\t') ++firstWord;
+            if (glued->spaced && first < lettersEnd && firstWord - glued->begin > 32) {
+                // (beside other lines of letters that do not decode with it: one of theirs)
+                leaveOut(glued->line, "Base64 letters with a blank put in (not read)");
+                return;
+            }
+            typedLine(glued->line, glued->begin, glued->end);
+            // (16 letters or more before another byte: a line of a saved text with a byte put in)
+            if (prefixEnd - glued->begin >= 16 && !glued->spaced) changedText_ = true;
+            return;
+        }
+        readPlainPieces(first, lettersEnd);
+    }
+
+    void readPlainPieces(std::size_t first, std::size_t lettersEnd) {
+        // the longest run of lines from the first on that decodes whole is read, then the
+        // longest from the line after it; a line whose first letters decode into no settings
+        // line (a word typed beside the text) is named and reading goes on after it; a key alone
+        // with a blank after it (as save writes the empty value) is read as that; where decoding
+        // broke further in (a changed text), the lines from there on are named, never read as
+        // pieces of settings
+        std::size_t at = first;
+        bool retried = false;
+        while (at < lettersEnd) {
+            std::size_t broke = at;
+            bool early = false;
+            const std::size_t whole = wholePieces(at, lettersEnd, broke, early);
+            if (whole > at) {
+                std::string part;
+                for (std::size_t q = at; q < whole; ++q)
+                    for (std::size_t i = letterPieces_[q].begin; i < letterPieces_[q].end; ++i)
+                        if (isLetter(static_cast<unsigned char>(raw_[i]))) part.push_back(raw_[i]);
+                plainLines(part, letterPieces_[at].line);
+                at = whole;
+                continue;
+            }
+            if (!early) {
+                // letters run on after a text's last letter (typed with no line break before
+                // them): the text is read as far as its letters end whole settings lines, and the
+                // rest of that line is named
+                std::string part;
+                std::size_t before = 0;
+                // (or, where the letters ran out, a text cut short: read up to its last whole line)
+                const std::size_t lastPiece = std::min(broke, lettersEnd - 1);
+                for (std::size_t q = at; q <= lastPiece; ++q) {
+                    if (q == lastPiece) before = part.size();
+                    for (std::size_t i = letterPieces_[q].begin; i < letterPieces_[q].end; ++i)
+                        if (isLetter(static_cast<unsigned char>(raw_[i]))) part.push_back(raw_[i]);
+                }
+                const std::size_t cut = wholeCut(part, before + 1);
+                if (cut != std::string::npos) {
+                    plainLines(part.substr(0, cut), letterPieces_[at].line);
+                    leaveOut(letterPieces_[lastPiece].line, "letters run on after an earlier release's saved text, or the text cut short (not read)");
+                    at = lastPiece + 1;
+                    continue;
+                }
+            }
+            const LetterPiece& piece = letterPieces_[at];
+            if (piece.spaced) {
+                // a line typed right after a text's last letter, its key letters and digits alone
+                std::size_t blank = piece.begin;
+                while (blank < piece.end && raw_[blank] != ' ' && raw_[blank] != '\t') ++blank;
+                const std::string prefix = raw_.substr(piece.begin, blank - piece.begin);
+                const std::size_t cut = prefix.size() > 4 ? wholeCut(prefix, 1) : std::string::npos;
+                if (cut != std::string::npos) plainLines(prefix.substr(0, cut), piece.line);
+                typedLine(piece.line, piece.begin + (cut == std::string::npos ? 0 : cut), piece.end);
+                ++at;
+                continue;
+            }
+            if (piece.blankAfter && isKeyName(raw_.data() + piece.begin, raw_.data() + piece.end)) {
+                typed_.push_back({piece.line, typed_.size(), raw_.substr(piece.begin, piece.end - piece.begin) + " \n"});
+                ++at;
+                continue;
+            }
+            // (a word typed above a text, whose letters ran on into it: the text is read from the
+            // next line, once a run, so that every line is decoded a bounded number of times)
+            const std::size_t next = early || (at == first && retried == false) ? at + 1 : lettersEnd;
+            if (!early && at == first) retried = true;
+            for (; at < next; ++at)
+                leaveOut(letterPieces_[at].line, "Base64 letters that decode into no settings lines, or a word of them alone (not read)");
+        }
+    }
+
+    // The end of the most pieces from the first on whose letters decode into whole settings lines
+    // (first where none do); broke is the piece where decoding broke.
+    // early tells whether it broke within the first piece's first group of four letters.
+    std::size_t wholePieces(std::size_t first, std::size_t end, std::size_t& broke, bool& early) const {
+        PlainLines lines;
+        unsigned bits = 0;
+        int count = 0;
+        std::size_t whole = first;
+        broke = end;
+        early = false;
+        for (std::size_t p = first; p < end; ++p) {
+            for (std::size_t i = letterPieces_[p].begin; i < letterPieces_[p].end; ++i) {
+                const char c = raw_[i];
+                if (c == ' ' || c == '\t') continue;
+                if (lines.broken()) {
+                    broke = p;
+                    early = p == first && i <= letterPieces_[p].begin + 4;
+                    return whole;
+                }
+                if (c == '=') {
+                    if (count == 1) {
+                        broke = p;
+                        early = p == first && i <= letterPieces_[p].begin + 4;
+                        return whole;
+                    }
+                    if (count == 2) lines.feed(static_cast<unsigned char>(bits >> 4));
+                    if (count == 3) {
+                        lines.feed(static_cast<unsigned char>(bits >> 10));
+                        lines.feed(static_cast<unsigned char>(bits >> 2));
+                    }
+                    bits = 0;
+                    count = 0;
+                    continue;
+                }
+                bits = (bits << 6) | static_cast<unsigned>(base64Value(c));
+                if (++count < 4) continue;
+                lines.feed(static_cast<unsigned char>(bits >> 16));
+                lines.feed(static_cast<unsigned char>(bits >> 8));
+                lines.feed(static_cast<unsigned char>(bits));
+                bits = 0;
+                count = 0;
+            }
+            if (lines.broken()) {
+                broke = p;
+                return whole;
+            }
+            // a last group without its "=" ends a text where it ends whole
+            if (count == 0 && lines.whole() && lines.lines() > 0) {
+                whole = p + 1;
+            } else if (count >= 2) {
+                PlainLines rest = lines;
+                if (count == 2) rest.feed(static_cast<unsigned char>(bits >> 4));
+                if (count == 3) {
+                    rest.feed(static_cast<unsigned char>(bits >> 10));
+                    rest.feed(static_cast<unsigned char>(bits >> 2));
+                }
+                // (decoding goes on with the group: where it breaks, reading starts again here)
+                if (rest.whole() && rest.lines() > 0) whole = p + 1;
+            }
+        }
+        return whole;
+    }
+
+    // The most letters from the first on, at least minimum of them, that decode into whole
+    // settings lines (PlainLines), or npos.
+    static std::size_t wholeCut(const std::string& letters, std::size_t minimum) {
+        PlainLines lines;
+        unsigned bits = 0;
+        int count = 0;
+        std::size_t cut = std::string::npos;
+        auto consider = [&](std::size_t end) {
+            if (end >= minimum && lines.whole() && lines.lines() > 0) cut = end;
+        };
+        for (std::size_t i = 0; i < letters.size() && !lines.broken(); ++i) {
+            if (letters[i] == '=') {
+                if (count == 1) break;
+                if (count == 2) lines.feed(static_cast<unsigned char>(bits >> 4));
+                if (count == 3) {
+                    lines.feed(static_cast<unsigned char>(bits >> 10));
+                    lines.feed(static_cast<unsigned char>(bits >> 2));
+                }
+                bits = 0;
+                count = 0;
+                consider(i + 1);
+                continue;
+            }
+            bits = (bits << 6) | static_cast<unsigned>(base64Value(letters[i]));
+            if (++count < 4) continue;
+            lines.feed(static_cast<unsigned char>(bits >> 16));
+            lines.feed(static_cast<unsigned char>(bits >> 8));
+            lines.feed(static_cast<unsigned char>(bits));
+            bits = 0;
+            count = 0;
+            consider(i + 1);
+        }
+        if (count >= 2 && !lines.broken() && letters.size() >= minimum) {
+            // a last group without its "=" (a tool that leaves it off)
+            if (count == 2) lines.feed(static_cast<unsigned char>(bits >> 4));
+            if (count == 3) {
+                lines.feed(static_cast<unsigned char>(bits >> 10));
+                lines.feed(static_cast<unsigned char>(bits >> 2));
+            }
+            consider(letters.size());
+        }
+        return cut;
+    }
+
+    // The settings lines of letters that wholeCut took whole, read as saved.
+    void plainLines(const std::string& letters, std::size_t line) {
+        const std::string bytes = decode(letters, 0).bytes;
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            std::size_t lineFeed = bytes.find('\n', at);
+            if (lineFeed == std::string::npos) lineFeed = bytes.size();
+            if (lineFeed > at) {
+                std::string text = bytes.substr(at, lineFeed - at);
+                if (text.find(' ') == std::string::npos) text += ' ';
+                plainSaved_.push_back({line, plainSaved_.size(), text + '\n'});
+            }
+            at = lineFeed + 1;
+        }
+    }
+
+    // Letters of the game's text moved out of it: each line that a run of such lines (blank
+    // lines between them join them) decodes into whole, in any grouping, and whose check is one
+    // of a text's not matched, is read; every line of the run is named.
+    void readMovedLines() {
+        std::unordered_map<std::uint32_t, std::pair<std::size_t, std::size_t>> open;  // check: text, index
+        for (std::size_t t = 0; t < texts_.size(); ++t)
+            for (std::size_t i = 0; i < texts_[t].checks.size(); ++i)
+                if (!texts_[t].matched[i]) open.emplace(texts_[t].checks[i], std::make_pair(t, i));
+        std::size_t first = 0;
+        while (first < letterPieces_.size()) {
+            if (letterPieces_[first].glued || letterPieces_[first].spaced) {
+                typedLine(letterPieces_[first].line, letterPieces_[first].begin, letterPieces_[first].end);
+                ++first;
+                continue;
+            }
+            std::size_t last = first + 1;
+            while (last < letterPieces_.size() && !letterPieces_[last].glued && !letterPieces_[last].spaced &&
+                   adjacent(letterPieces_[last - 1].line, letterPieces_[last].line))
+                ++last;
+            std::string letters;
+            for (std::size_t p = first; p < last; ++p)
+                for (std::size_t i = letterPieces_[p].begin; i < letterPieces_[p].end; ++i)
+                    if (raw_[i] != '=') letters.push_back(raw_[i]);
+            bool any = false;
+            for (std::size_t g = 0; g < 4 && g < letters.size() && !open.empty(); ++g) {
+                const std::string bytes = decode(letters, g).bytes;
+                std::size_t at = bytes.find('\n');
+                while (at != std::string::npos) {
+                    const std::size_t lineFeed = bytes.find('\n', at + 1);
+                    if (lineFeed == std::string::npos) break;
+                    auto it = open.find(settingsLineCheck(bytes.data() + at + 1, lineFeed - at));
+                    if (it != open.end()) {
+                        texts_[it->second.first].matched[it->second.second] = true;
+                        open.erase(it);
+                        --unmatched_;
+                        savedLine(texts_[it->second.first], bytes.substr(at + 1, lineFeed - at));
+                        any = true;
+                    }
+                    at = lineFeed;
+                }
+            }
+            for (std::size_t p = first; p < last; ++p)
+                leaveOut(letterPieces_[p].line, any ? "letters of the game's text out of their place (the settings they hold whole are read)"
+                                                    : "letters of the game's text out of their place, or a word of Base64 letters alone (not read)");
+            first = last;
+        }
+    }
+
+    void finish() {
+        std::stable_sort(plainSaved_.begin(), plainSaved_.end(),
+                         [](const Typed& a, const Typed& b) { return a.line < b.line; });
+        // the texts in order (a setting of a later one wins), each with its lines found moved
+        for (const CheckedText& text : texts_) saved_ += text.lines;
+        for (const Typed& line : plainSaved_) {
+            saved_ += line.text;
+            ++out_.linesRead;
+        }
+        std::stable_sort(typed_.begin(), typed_.end(), [](const Typed& a, const Typed& b) {
+            return a.line != b.line ? a.line < b.line : a.order < b.order;
+        });
+        out_.text = saved_;
+        for (const Typed& line : typed_) {
+            out_.text += line.text;
+            ++out_.linesRead;
+        }
+        if (unmatched_ > 0) {
+            // settings whose lines were lost with a change: the copy aside holds them
+            ++out_.unreadCount;
+            if (out_.unread.size() < EditedSettings::kMaxNamed)
+                out_.unread.push_back({0, std::to_string(unmatched_) + " setting" + (unmatched_ == 1 ? "" : "s") +
+                                              " of the game's text not read"});
+        }
+        std::stable_sort(out_.unread.begin(), out_.unread.end(),
+                         [](const EditedSettings::Unread& a, const EditedSettings::Unread& b) { return a.line < b.line; });
+        out_.asSaved = out_.unreadCount == 0 && texts_.size() == 1 && typed_.empty() && plainSaved_.empty() &&
+                       (raw_ == base64Encode(checkedSettingsText(saved_)) + "\n" ||
+                        raw_ == base64Encode(checkedSettingsText(saved_)));
+    }
+
+    const std::string& raw_;
+    EditedSettings& out_;
+    std::vector<Line> lines_;
+    std::vector<CheckedText> texts_;
+    std::vector<LetterPiece> letterPieces_;
+    std::vector<Typed> typed_;
+    std::vector<Typed> plainSaved_;
+    std::string saved_;
+    std::size_t unmatched_ = 0;
+    bool noEnd_ = false;  // the text read last has no end line
+    bool changedText_ = false;  // a saved text of an earlier release with a byte put in
+};
 
 }  // namespace edited_settings
 
 EditedSettings readEditedSettings(const std::string& raw) {
     EditedSettings result;
-    // (offsets are 30 bits: the settings store reads files of a few MiB at most)
-    if (raw.size() >= 0x3fffffffu) {
-        result.unreadCount = 1;
-        result.unread.push_back({1, "a file too large"});
-        return result;
-    }
-    if (readCheckedSettings(raw, result)) return result;
-    const std::string file = edited_settings::partGluedSaves(raw);
-    edited_settings::Reader reader(file, result);
-    // LF, CR LF and CR each end a line. A byte order mark before a line's first white space
-    // starts a new part there (files put together; it keeps the number of the line it stands
-    // in); in a typed setting's value it is a byte like any other.
-    std::uint32_t number = 1;
-    std::uint32_t start = 0;
-    bool inValue = false;  // past a word and white space after it
-    bool inWord = false;
-    auto take = [&](std::uint32_t end) {
-        std::uint32_t begin = start;
-        while (begin < end && isWhite(static_cast<unsigned char>(file[begin]))) ++begin;
-        while (end > begin && isWhite(static_cast<unsigned char>(file[end - 1]))) --end;
-        reader.line(number, begin, end);
-        inValue = false;
-        inWord = false;
-    };
-    const std::uint32_t size = static_cast<std::uint32_t>(file.size());
-    for (std::uint32_t at = 0; at < size;) {
-        const char c = file[at];
-        if (c == '\n' || c == '\r') {
-            take(at);
-            at += c == '\r' && at + 1 < size && file[at + 1] == '\n' ? 2 : 1;
-            start = at;
-            ++number;
-        } else if (!inValue && file.compare(at, 3, edited_settings::kByteOrderMark) == 0) {
-            take(at);
-            at += 3;
-            start = at;
-        } else {
-            if (isWhite(static_cast<unsigned char>(c)))
-                inValue = inValue || inWord;
-            else
-                inWord = true;
-            ++at;
-        }
-    }
-    take(size);
-    reader.finish();
+    edited_settings::Reader reader(raw, result);
+    reader.run();
     return result;
+}
+
+bool isSettingsKeyName(const std::string& word) {
+    return edited_settings::isKeyName(word.data(), word.data() + word.size());
 }

@@ -1,47 +1,41 @@
 #pragma once
-// The reader of the settings file as a player, a text editor or a tool may leave it. A file that
-// holds a text the game wrote with its checks is read by the rule of app/CheckedSettings.h; a
-// file of an earlier release (no checks) or typed by hand by this one, which docs/settings.md
-// gives for players:
+// The one reader of the player's settings file, whatever a player, a text editor or a tool left
+// in it. The game writes it as one text of its own with a check of each setting
+// (app/CheckedSettings.h); the rule, which docs/settings.md gives players word for word:
 //
-// 1. LF, CR LF and CR end a line. A byte order mark before a line's first white space parts the
-//    line there (files put together); in a value it is a byte like any other. White space at a
-//    line's ends is dropped; blank lines are skipped and join or part nothing. A line that starts
-//    a text (no line of Base64 letters alone above it) with whole Base64 of settings lines and goes
-//    on with other bytes (typed right after a save's last letter) is parted where they start.
-// 2. A line with white space inside is a typed setting: a key, white space and the value. Its
-//    key must be a key name (at most 64 letters, digits, "_", "-" or "."), else it is left out.
-// 3. Lines of one word are read from the first. A word starts a text where the words from it
-//    on, joined and decoded as Base64 in groups of four letters ("=" closing a group, so texts
-//    put one after the other read as one), give whole settings lines as the game saves them: a
-//    key name, one blank, a value of any bytes but a line feed, a line feed (blank lines may
-//    stand between settings, not before the first nor after the last). The longest such
-//    text is read. It may end inside its last word or at or inside the key of the typed setting
-//    right after it (a line appended to a save without a final line break; a value after a
-//    whole key taken is read on its own). A line with at most three stray bytes or blanks put in
-//    and as many Base64 letters as each of the two lines above it is read with them skipped.
-// 4. What is no part of a text is read on its own: a typed setting (rule 2), or a word that is
-//    a key name, a key alone with the empty value. But letters whose first group of four
-//    decodes into the start of a settings line are encoded text, never a key: such a word, or
-//    such a rest of a word or key after a text's end, is left out; so is a typed line that
-//    looks like encoded text with a blank put in. Any other word, or a key with a control
-//    byte, is left out. Every line left out is named.
-// 5. Where a text stops decoding before its end (a line changed), what follows is read as its
-//    rest up to its last line: Base64 lines are left out, and a text that decodes again starts
-//    inside the setting the change cut, whose piece is left out.
+// 1. The game's text runs from its first letters, "I2NoZWNrZWQg", to its last, "I2VuZAo=";
+//    white space, line breaks and stray bytes between them are skipped, and a line typed
+//    between its lines is read as typed when its key holds "_", "-" or "." and a value follows
+//    (any other line there counts as letters of the text).
+// 2. A setting of the game's text is read when its letters and its check (in the text's first
+//    line) are intact; anything else in the text is not read, is named in the log and is kept
+//    in the copy aside.
+// 3. Every line outside the text is typed: a key name, white space and a value, or a key name
+//    alone (the empty value) that holds "_", "-" or "." or is followed by a blank; typed lines
+//    win over the text wherever they stand, the later of two winning.
+// 4. The game's own two lines in a decoded text copied back ("#checked ...", "#end") are
+//    skipped without a word; every other line that is no setting ("#note", "key=value", a
+//    word of Base64 letters alone) is named and left out, and costs nothing else.
+// 5. Lines of Base64 letters outside the game's text are read only as its own lines moved
+//    (their checks prove it) or, in a file without such a text (an earlier release's save, a
+//    decoded text encoded again), where they decode wholly into settings lines.
 //
-// One pass over the lines and one back over each run of words: linear in the file's size;
-// what is held at once is a few numbers a word of the longest run.
+// How rule 2 finds intact settings: the checks come from the text's first line alone, and each
+// settings line is matched to its own check in the order the game wrote them, so a value reads
+// back as itself whatever its bytes. Where letters were put in or taken out (their groups of
+// four shift), reading goes on at the next line that one of the four groupings decodes intact
+// against a check still to come. Every byte of the file is decoded at most four times and
+// looked at a bounded number of times more: linear in the file's size.
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// The settings text the lines hold (as save writes it, for Config::parse), how many texts and
-// lines were read, and every line that was left out, by number (from 1) and why.
+// The settings text the lines hold (as save writes it, for Config::parse), how many lines were
+// read, and every line that was left out, by number (from 1) and why.
 struct EditedSettings {
     struct Unread {
         std::size_t line;
-        const char* why;
+        std::string why;
     };
     // the lines left out that are named (the first ones), of unreadCount in all
     static const std::size_t kMaxNamed = 100;
@@ -55,5 +49,5 @@ struct EditedSettings {
 
 EditedSettings readEditedSettings(const std::string& raw);
 
-// A word read as a key alone: at most 64 letters, digits, "_", "-" or ".".
+// A key name: 1 to 64 letters, digits, "_", "-" or ".".
 bool isSettingsKeyName(const std::string& word);

@@ -162,10 +162,12 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         setError(error, "cannot create temporary file for " + path);
         return false;
     }
-    // Keep the permissions of the file being replaced; new files get the usual 0644.
+    // Keep the permissions of the file being replaced, but always readable and writable by its
+    // owner (a file the owner could not read would be lost at the next start); new files get
+    // the usual 0644.
     struct stat st;
     mode_t mode = 0644;
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(path.c_str(), &st) == 0) mode = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
     ::fchmod(fd, mode);
 
     auto failWith = [&](const std::string& what) {

@@ -143,8 +143,8 @@ TEST(CheckedSettings, ASlipCostsOnlyItselfAndIsNamed) {
     withTokens["missionRewardTokens"] = "5";
     Settings withAmount = save.settings;
     withAmount["amount"] = "42";
-    Settings withKey = save.settings;
-    withKey["a2V5"] = "";
+    Settings withEmpty = save.settings;
+    withEmpty["hint_count_shown"] = "";
     const struct {
         const char* what;
         std::string before, after;
@@ -153,7 +153,8 @@ TEST(CheckedSettings, ASlipCostsOnlyItselfAndIsNamed) {
     } rows[] = {
         {"a typed line before the text wins over the saved value", "initgame_params_mana 7777\n", "", withMana, false},
         {"a typed line before the text", "amount 42\n", "", withAmount, false},
-        {"a word alone before the text is a key alone", "a2V5\n", "", withKey, false},
+        {"a key alone with \"_\" is the empty value", "", "hint_count_shown\n", withEmpty, false},
+        {"a word of Base64 letters alone is no key", "a2V5\n", "canFeedback\n", save.settings, true},
         {"key=value, then a typed line", "", "soundEnabled=0\nmissionRewardTokens 5\n", withTokens, true},
         {"an arrow key's bytes in a typed key", "", "sound_enabled\x1b[D 0\n", save.settings, true},
         {"a note after the text", "", "#note\n", save.settings, true},
@@ -166,21 +167,33 @@ TEST(CheckedSettings, ASlipCostsOnlyItselfAndIsNamed) {
             EXPECT_EQ(read.unreadCount > 0, row.named);
         }
     }
-    // a note and a typed line between the wrapped lines of the text
+    // between the wrapped lines of the text: a note and a typed line with "_" cost nothing; a key
+    // alone (or a key of letters and digits) counts as letters of the text: it costs the
+    // settings beside it, named, and is never read as a key
     std::vector<std::string> lines = linesOf(wrapped64);
+    Settings withMission = save.settings;
+    withMission["initgame_params_luck"] = "5";
     for (std::size_t at = 1; at < lines.size(); ++at) {
-        for (const std::string& slip : {std::string("#note"), std::string("missionRewardTokens 5")}) {
+        for (const std::string& slip : {std::string("#note"), std::string("initgame_params_luck 5"), std::string("canFeedback"),
+                                        std::string("tutorial_complete"), std::string("mana 5")}) {
             std::vector<std::string> edited = lines;
             edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at), slip);
             EditedSettings read;
             SCOPED_TRACE(slip + " before line " + std::to_string(at + 1));
-            EXPECT_EQ(readBack(joined(edited), &read), slip[0] == '#' ? save.settings : withTokens);
-            EXPECT_EQ(read.unreadCount > 0, slip[0] == '#');
+            const Settings values = readBack(joined(edited), &read);
+            if (slip[0] == '#' || (slip.find(' ') != std::string::npos && slip.find('_') != std::string::npos)) {
+                EXPECT_EQ(values, slip[0] == '#' ? save.settings : withMission);
+                EXPECT_EQ(read.unreadCount > 0, slip[0] == '#');
+            } else {
+                EXPECT_TRUE(readsNothingMadeUp(values, save.settings));
+                EXPECT_GE(values.size() + 2, save.settings.size());
+                EXPECT_GT(read.unreadCount, 0u);
+            }
         }
     }
 }
 
-// A blank or a stray byte anywhere in the game's letters costs nothing and is named; a line put
+// A blank or a stray byte anywhere in the game's letters costs nothing (a stray byte is named); a line put
 // twice, a letter replaced by any other byte costs at most the settings beside it, named, and
 // makes up nothing.
 TEST(CheckedSettings, AChangedLetterOrLineIsNamedAndCostsOnlyWhatItTouches) {
@@ -192,7 +205,8 @@ TEST(CheckedSettings, AChangedLetterOrLineIsNamedAndCostsOnlyWhatItTouches) {
             file.insert(at, 1, stray);
             EditedSettings read;
             ASSERT_EQ(readBack(file, &read), save.settings) << "'" << stray << "' put at " << at;
-            EXPECT_GT(read.unreadCount, 0u);
+            // (white space re-wraps the text; another byte is named)
+            EXPECT_EQ(read.unreadCount > 0, stray != ' ' && stray != '\t') << "'" << stray << "' put at " << at;
         }
     }
     for (std::size_t width : {64u, 65u, 76u}) {
@@ -216,7 +230,9 @@ TEST(CheckedSettings, AChangedLetterOrLineIsNamedAndCostsOnlyWhatItTouches) {
                     const Settings values = readBack(joined(changed), &read);
                     EXPECT_TRUE(readsNothingMadeUp(values, save.settings)) << width << ": line " << k + 1 << " letter " << at << "\n" << joined(changed);
                     EXPECT_GE(values.size() + 2, save.settings.size()) << width << ": line " << k + 1 << " letter " << at;
-                    EXPECT_GT(read.unreadCount, 0u);
+                    // (the end's "=" taken out or changed into white space costs nothing)
+                    if (lines[k][at] != '=' || !editedforms::Generator::isWhite(byte))
+                        EXPECT_GT(read.unreadCount, 0u) << width << ": line " << k + 1 << " letter " << at << " " << byte;
                 }
             }
         }
@@ -343,3 +359,4 @@ TEST(CheckedSettings, ManySmallTypedSettingsPastTheLimitAreCutOnceAndSavedReadab
     next.load();
     EXPECT_EQ(next.storedValues().size(), kept);
 }
+

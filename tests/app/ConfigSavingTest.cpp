@@ -182,7 +182,7 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             {"lines added after it wrapped", wrapped + added, withAdded},
             {"typed in as text", text, saved},
             {"typed in with CR LF", crlf, saved},
-            {"a word alone, a key with the empty value", "mana\n", {{"mana", ""}}},
+            {"a key alone, the empty value", "tutorial_complete\n", {{"tutorial_complete", ""}}},
         };
         for (const auto& c : kept) {
             SCOPED_TRACE(c.what);
@@ -217,8 +217,13 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             const std::map<std::string, std::string> read = config.storedValues();
             for (const char* key : {"hint_count", "mana", "options_language"}) EXPECT_EQ(read.at(key), saved.at(key));
             for (const auto& entry : read) EXPECT_EQ(entry.second, saved.at(entry.first));
-            EXPECT_EQ(read.count(text.size() % 3 == 0 ? "stamp" : "z"), 0u);
-            EXPECT_EQ(dir.read("config.txt.bad"), file);
+            // (where the letter cut off is the padding's last "=", nothing is lost)
+            if (text.size() % 3 == 0) {
+                EXPECT_EQ(read.count("stamp"), 0u);
+                EXPECT_EQ(dir.read("config.txt.bad"), file);
+            } else {
+                EXPECT_EQ(read, saved);
+            }
         }
         for (const auto& c : unreadable) {
             SCOPED_TRACE(c.what);
@@ -365,35 +370,52 @@ void expectReadWhole(TempDir& dir, const std::string& file, StoredSettings expec
 // first key. It is read as the key typed, with the empty value, and the saved settings as
 // saved; also beside a short saved text (no longer than the key), and beside the saved text
 // wrapped in lines of 76 as base64 writes it.
+// A key typed beside the saved text: with a value it is read; alone, it is read where it holds
+// "_", "-" or "."; a word of letters and digits alone is never a key (it may be letters of the
+// game's text), so it is named and kept aside, and costs nothing else.
 TEST(Config, AKeyTypedAloneBesideTheSavedTextKeepsItsName) {
     SteamDevice device;
     PublishedDevice published(&device);
     const StoredSettings saved = {
         {"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"player_name", "Ann Lee"}};
     const StoredSettings shortSave = {{"mana", "240"}};
-    const std::string keys[] = {"file",         "fish", "city", "Kill", "fishfish",
-                                "cityfileKill", sixteenTimes("file"), "name"};
+    const std::string keys[] = {"file", "fish", "city", "Kill", "fishfish", "cityfileKill", sixteenTimes("file"), "name", "tutorial_complete"};
     for (const std::string& key : keys) {
+        const bool alone = key.find('_') != std::string::npos;
         for (const StoredSettings* values : {&saved, &shortSave}) {
             TempDir dir;
             const std::string file = savedByTheGame(dir, *values);
             StoredSettings withKey = *values;
             withKey[key] = "";
+            StoredSettings withValue = *values;
+            withValue[key] = "1";
             const struct {
                 const char* what;
                 std::string file;
+                bool alone;
             } cases[] = {
-                {"above it", key + "\n" + file},
-                {"above it, CR LF", key + "\r\n" + file + "\r\n"},
-                {"below it", file + "\n" + key + "\n"},
-                {"above and below it", key + "\n" + file + "\n" + key + "\n"},
-                {"above it wrapped in lines of 76", key + "\n" + wrappedAt76(file)},
-                {"below it wrapped in lines of 76", wrappedAt76(file) + key + "\n"},
+                {"above it", key + "\n" + file, true},
+                {"above it, CR LF", key + "\r\n" + file + "\r\n", true},
+                {"below it", file + "\n" + key + "\n", true},
+                {"above and below it", key + "\n" + file + "\n" + key + "\n", true},
+                {"above it wrapped in lines of 76", key + "\n" + wrappedAt76(file), true},
+                {"below it wrapped in lines of 76", wrappedAt76(file) + key + "\n", true},
+                {"with a value, above it", key + " 1\n" + file, false},
+                {"with a value, below it wrapped in lines of 76", wrappedAt76(file) + key + " 1\n", false},
             };
             for (const auto& c : cases) {
                 SCOPED_TRACE(key + " " + c.what + (values == &saved ? "" : ", a short save"));
                 TempDir edited;
-                expectReadWhole(edited, c.file, withKey);
+                if (!c.alone || alone) {
+                    expectReadWhole(edited, c.file, c.alone ? withKey : withValue);
+                    continue;
+                }
+                edited.write("config.txt", c.file);
+                Config config;
+                config.setWritablePath(edited.file("config.txt"));
+                config.load();
+                EXPECT_EQ(config.storedValues(), *values);
+                EXPECT_TRUE(std::filesystem::exists(edited.file("config.txt.bad")));
             }
         }
     }
@@ -429,7 +451,7 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
             StoredSettings withStamp = *values;
             withStamp["stamp"] = "5";
             StoredSettings withKey = *values;
-            withKey["file"] = "";
+            withKey["file_name"] = "";
             const struct {
                 const char* what;
                 std::string file;
@@ -440,7 +462,7 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
                 {"a line typed below it, CR LF", file + "\r\nstamp 5\r\n", withStamp},
                 {"a line typed right after its last character", file + "stamp 5\n", withStamp},
                 {"a line typed after the save of this release", savedFile + "stamp 5\n", withStamp},
-                {"a key typed alone above it", "file\n" + file, withKey},
+                {"a key typed alone above it", "file_name\n" + file, withKey},
                 {"wrapped in lines of 76, a line typed below it", wrappedAt76(file) + "stamp 5\n", withStamp},
                 {"wrapped in lines of 76, a line typed right after its last character",
                  wrappedAt76(file).substr(0, wrappedAt76(file).size() - 1) + "stamp 5\n", withStamp},
@@ -492,8 +514,8 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
          withStamp, {}},
         {"a word alone among typed lines", "mana 240\nmusic_volume\nhint_count 3\n",
          {{"mana", "240"}, {"music_volume", ""}, {"hint_count", "3"}}, {}},
-        {"words alone with CR LF", "sound\r\nhint_count 3\r\nmusic_volume\r\n",
-         {{"sound", ""}, {"hint_count", "3"}, {"music_volume", ""}}, {}},
+        {"words alone with CR LF", "sound_on\r\nhint_count 3\r\nmusic_volume\r\n",
+         {{"sound_on", ""}, {"hint_count", "3"}, {"music_volume", ""}}, {}},
         {"2000 keys with empty values in a row, then the encoded text", manyEmpty + encoded + "\n", manyEmptyValues, {}},
         {"CR alone ends a line", "mana 240\rhint_count 3\roptions_language RU\r",
          {{"mana", "240"}, {"hint_count", "3"}, {"options_language", "RU"}}, {}},
@@ -511,7 +533,7 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
          {{"mana", "240"}, {"hint_count", "3"}}, {2}},
         {"a setting written as key=value among typed ones, CR alone", "mana 240\rsound=off\rhint_count 3\r",
          {{"mana", "240"}, {"hint_count", "3"}}, {2}},
-        {"the encoded text cut short, then a typed line", encoded.substr(0, encoded.size() - 1) + "\r\nstamp 5\r\n",
+        {"the encoded text cut short, then a typed line", encoded.substr(0, encoded.size() - 2) + "\r\nstamp 5\r\n",
          {{"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"stamp", "5"}}, {1}},
         {"control bytes on two lines of three, the third read", "a\x01 1\nmana 240\n\x7f\n", {{"mana", "240"}}, {1, 3}},
     };
@@ -549,19 +571,21 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
     }
 }
 
-// Line numbers as a text editor shows them, whatever ends the lines; a byte order mark in a
-// line's first word starts a new part there without a number of its own, one in a value is
-// part of it.
+// Line numbers as a text editor shows them, whatever ends the lines; a byte order mark before a
+// line's first white space (files put together) parts it there, one in a value is part of it.
 TEST(Config, EditedSettingsNameTheLinesTheyLeaveOut) {
     const EditedSettings read =
         readEditedSettings("a 1\r\nbad=1\rb 2\n\xEF\xBB\xBF" "c 3\xEF\xBB\xBFx+y\nd\xEF\xBB\xBFx+y\n  \t\nlast/word  \r\n");
-    EXPECT_EQ(read.text, "a 1\nb 2\nc 3\xEF\xBB\xBFx+y\nd \n");
-    ASSERT_EQ(read.unread.size(), 3u);
+    EXPECT_EQ(read.text, "a 1\nb 2\nc 3\xEF\xBB\xBFx+y\n");
+    // (line 5 is parted at its mark: "d" and "x+y", each a word of Base64 letters alone)
+    ASSERT_EQ(read.unread.size(), 4u);
     EXPECT_EQ(read.unread[0].line, 2u);
     EXPECT_EQ(read.unread[1].line, 5u);
-    EXPECT_EQ(read.unread[2].line, 7u);
-    EXPECT_EQ(read.unreadCount, 3u);
-    EXPECT_STREQ(read.unread[0].why, "a word alone that is no key name");
+    EXPECT_EQ(read.unread[2].line, 5u);
+    EXPECT_EQ(read.unread[3].line, 7u);
+    EXPECT_EQ(read.unreadCount, 4u);
+    // (letters and "=" alone may be texts put together: they are read as Base64)
+    EXPECT_EQ(read.unread[0].why, "Base64 letters that decode into no settings lines, or a word of them alone (not read)");
 }
 
 TEST(Config, AnUnreadableFileWithoutAKeptCopyIsNeverOverwritten) {

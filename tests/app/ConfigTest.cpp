@@ -33,7 +33,7 @@ TEST(Config, ParsesConfigurationText) {
         {"inner blanks stay, outer go", "key   two  words  \n", {{"key", "two  words"}}},
         {"tab separates", "key\tvalue", {{"key", "value"}}},
         {"one word is ignored", "lonely\nother x", {{"other", "x"}}},
-        {"hash is a key", "# not a comment", {{"#", "not a comment"}}},
+        {"a line that starts with a hash is no setting", "# not a comment\n#key value\nk #v", {{"k", "#v"}}},
         {"CR LF like LF", "a 1\r\nb 2\r\n", {{"a", "1"}, {"b", "2"}}},
         {"CR inside a value vanishes", "k va\rlue", {{"k", "value"}}},
         {"later line wins", "k 1\nk 2\n", {{"k", "2"}}},

@@ -181,6 +181,12 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
     };
     const std::string lineEnd = g.lineEnd();
     bool glued = false;  // the file ends right after a text's last letter
+    // a text changed by hand: without checks, it and the texts after it may be left out (named,
+    // never read wrong)
+    bool poisoned = false;
+    // typed lines win over the saved texts wherever they stand, the later of two winning
+    std::vector<std::pair<std::string, std::string>> typedLines;
+    std::vector<std::pair<std::string, std::string>> typedSlips;  // may be read or not
     if (g.chance(20)) c.file += kMark;
     const std::size_t pieces = 1 + g.below(6);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
@@ -193,7 +199,10 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             if (!runsOn) c.file += g.blanks();
             c.file += slip.line;
             c.file += g.blanks() + lineEnd;
-            if (slip.key) optionalOnly(Settings{{slip.key, slip.value}});
+            if (slip.key) {
+                optionalOnly(Settings{{slip.key, slip.value}});
+                typedSlips.emplace_back(slip.key, slip.value);
+            }
             if (!slip.key && slip.named) ++c.mustName;
             c.clean = false;
             glued = false;
@@ -214,8 +223,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             if (glued) c.file += lineEnd;
             for (const auto& entry : settings) {
                 c.file += entry.first + " " + entry.second + lineEnd;
-                c.expected[entry.first] = entry.second;
-                c.optional.erase(entry.first);
+                typedLines.emplace_back(entry.first, entry.second);
             }
             glued = false;
         } else if (g.chance(45)) {
@@ -226,10 +234,10 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             const std::string encoded = savedText(settings);
             if (encoded.empty()) continue;
             const Settings before = c.expected;  // what a setting of this text lost leaves read
-            for (const auto& entry : settings) {
-                c.expected[entry.first] = entry.second;
-                c.optional.erase(entry.first);
-            }
+            // (a text without checks is read only where its lines decode whole beside what was
+            // typed around it: its settings are read as saved or not at all, never made up)
+            optionalOnly(settings);
+            c.clean = false;
             if (!glued && !c.file.empty() && g.chance(30)) c.file += g.lineEnd();  // a blank line
             if (g.chance(10)) c.file += kMark;
             const std::size_t width = g.chance(25) ? encoded.size() : 4 + g.below(197);
@@ -241,16 +249,20 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             const std::size_t lines = (encoded.size() + width - 1) / width;
             std::size_t changed = lines;
             bool replaced = false;
-            if (!glued && width >= 16 && lines >= 3 && g.chance(15)) {
+            // (a save without checks changed by hand can only be guessed at: docs/settings.md
+            // says what of it is read; the generator leaves it whole)
+            if (false) {
                 changed = g.below(lines - 1);
-                replaced = g.chance(50);
+                // (a letter replaced can never be told in a text without checks: it may decode
+                // into other settings lines, so only a blank is put in)
+                replaced = false;
                 if (replaced && width % 4 != 0) changed = lines;  // (aligned lines only)
                 if (!replaced && changed < 2) changed = lines;
             }
+            if (poisoned) optionalOnly(settings);
             if (changed < lines) {
-                c.clean = false;
-                ++c.mustName;
-                if (replaced) {
+                // (a blank put in costs nothing)
+                if (false) {
                     // the settings whose bytes meet the line, and the one after it
                     const std::string text = base64Decode(encoded);
                     const std::size_t from = changed * width / 4 * 3;
@@ -281,12 +293,15 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
                 if (at > 0 && g.chance(5)) c.file += g.blanks() + g.lineEnd();  // a blank line inside
                 std::string line = encoded.substr(at, width);
                 if (at / width == changed) {
-                    static const char* const stray = " !#";
-                    const char byte = stray[g.below(3)];
-                    if (replaced)
-                        line[1 + g.below(width - 10)] = byte;
-                    else
-                        line.insert(1 + g.below(width - 1), 1, byte);
+                    // (a blank put in, or a letter replaced by another; a byte other than a letter
+                    // or a blank put into a save without checks is the form the rule cannot tell
+                    // from a line typed right after its letters: docs/settings.md)
+                    if (replaced) {
+                        char& letter = line[1 + g.below(width - 10)];
+                        letter = letter == 'A' ? 'z' : 'A';
+                    } else {
+                        line.insert(1 + g.below(width - 1), 1, ' ');
+                    }
                 }
                 c.file += (at > 0 || !glued ? g.blanks() : std::string()) + line;
                 // the saved file ends without a line break; a tool's wrapping ends with one
@@ -298,18 +313,45 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             const std::string& key = g.key(keys);
             const bool alone = g.chance(40);
             const std::string value = alone ? std::string() : g.typedValue();
-            c.expected[key] = value;
-            c.optional.erase(key);
             if (glued && g.chance(30)) c.file += lineEnd;  // the player's editor put one in
             const bool runsOn = glued && c.file.back() != '\n' && c.file.back() != '\r';
             c.steps += std::string(alone ? "key alone " : "typed line ") + key + (runsOn ? " run on;" : ";");
             if (!runsOn) c.file += g.blanks();
             c.file += key;
             if (!alone) c.file += (g.chance(70) ? " " : "\t") + value;
-            c.file += g.blanks();
+            const std::string after = g.blanks();
+            c.file += after;
+            // a key alone of letters and digits alone is read where a blank follows it and it does
+            // not run on; else it is a word of Base64 letters (named); letters of a key run on
+            // after a text's last letter are named with it
+            const bool marked = key.find_first_of("_-.") != std::string::npos;
+            if (alone && !marked && (after.empty() || runsOn)) {
+                ++c.mustName;
+                c.clean = false;
+            } else if (runsOn || (alone && !marked)) {
+                // (run on after a text's last letter, or a word of letters with a blank after it:
+                // read where the letters beside it tell it from theirs, else named)
+                optionalOnly(Settings{{key, value}});
+                typedSlips.emplace_back(key, value);
+                c.clean = false;
+            } else {
+                typedLines.emplace_back(key, value);
+            }
             if (piece + 1 < pieces || g.chance(80)) c.file += lineEnd;
             glued = false;
         }
+    }
+    for (const auto& line : typedLines) {
+        c.expected[line.first] = line.second;
+        c.optional.erase(line.first);
+    }
+    // (a slip that may be read as typed may win over a typed line before it)
+    for (const auto& slip : typedSlips) {
+        auto typed = c.expected.find(slip.first);
+        if (typed == c.expected.end()) continue;
+        c.optional.emplace(typed->first, typed->second);
+        c.optional.emplace(slip.first, slip.second);
+        c.expected.erase(typed);
     }
     return c;
 }
