@@ -290,6 +290,7 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     loaded_ = true;
+    ++builds_;
 }
 
 void ofTrueTypeFont::reloadFont() {
@@ -547,16 +548,20 @@ float ofTrueTypeFont::textWidth(const char* begin, const char* end, bool include
     if (!begin || !end || begin >= end) return 0.0f;
     takeGlyphs(begin, end);
     const float pad = includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f;
+    // a line's extent is its last glyph's (a mark drawn back over the glyph before it may
+    // leave it short of that glyph's, or below 0, as it always has)
     float widest = 0, extent = 0, lineTop = 0;
+    bool first = true;
     walkGlyphs(begin, end, 0, 0, 1.0f, [&](const PlacedGlyph& g) {
         if (g.y != lineTop) {
-            widest = std::max(widest, extent);
+            widest = first ? extent : std::max(widest, extent);
+            first = false;
             lineTop = g.y;
         }
         const ofRectangle r = getGlyphRect(g.slot);
         extent = g.x + g.kerning + r.x + r.width + pad;
     });
-    return std::max(widest, extent);
+    return first ? extent : std::max(widest, extent);
 }
 
 float ofTrueTypeFont::charWidth(const char* character, const char* previous, bool last,

@@ -113,6 +113,8 @@ public:
     // loadFont at size x scale.
     void loadFontScaled(const std::string& path, float size);
     bool isLoaded() const { return loaded_; }
+    // How many times the font has been built: loaded, or built again for new characters.
+    int getBuildCount() const { return builds_; }
 
     // Line height in drawing units; also sets the baseline offset.
     void setLineHeight(float height);
@@ -202,6 +204,7 @@ protected:
     KerningTable kerning_;
     std::string path_;
     std::vector<bool> fileCodes_;   // by 16-bit code: the file maps it to a glyph
+    int builds_ = 0;
 
 private:
     // The slot of a character, 0 when it has none (code 0 and codes above U+FFFF have none).

@@ -87,6 +87,14 @@ void classify(const std::string& plain, std::vector<MarkupSpan>& spans, WrapBuff
     w.n = n;
 }
 
+// A width in logical units as a whole number, truncated; out-of-range and NaN widths are
+// clamped (NaN counts as no room).
+int32_t wholeWidth(float width) {
+    if (!(width > -2147483648.0f)) return width != width ? 0 : INT32_MIN;
+    if (width >= 2147483647.0f) return INT32_MAX;
+    return static_cast<int32_t>(width);
+}
+
 // Breaks the work text into lines of at most maxWidth; returns the number of lines.
 int32_t breakLines(WrapBuffers& w, TextFont& font, int32_t maxWidth, size_t lineLimit) {
     const float b = font.baseFactor();
@@ -94,7 +102,9 @@ int32_t breakLines(WrapBuffers& w, TextFont& font, int32_t maxWidth, size_t line
     size_t lines = 0;
     size_t start = 0;
     while (start < n) {
-        int32_t width = 0;
+        // the glyphs' widths as they are drawn, not cut to whole units one by one: the line's
+        // width as drawn fits
+        float width = 0;
         const char* previous = nullptr;
         size_t d = start;
         bool overflow = false;
@@ -108,10 +118,10 @@ int32_t breakLines(WrapBuffers& w, TextFont& font, int32_t maxWidth, size_t line
                 ++d;
                 continue;
             }
-            width += static_cast<int32_t>(font.charWidth(&w.chars[d], previous, false, false) / b);
+            width += font.charWidth(&w.chars[d], previous, false, false) / b;
             // The first character of a line stays on it however wide it is: cutting before it
             // would give the same line again on every pass.
-            if (width > maxWidth && previous) {
+            if (width > static_cast<float>(maxWidth) && previous) {
                 overflow = true;
                 break;
             }
@@ -256,14 +266,6 @@ std::string wrapPlain(const std::string& plain, std::vector<MarkupSpan>& spans, 
     return out;
 }
 
-// A width in logical units as a whole number, truncated; out-of-range and NaN widths are
-// clamped (NaN counts as no room).
-int32_t wholeWidth(float width) {
-    if (!(width > -2147483648.0f)) return width != width ? 0 : INT32_MIN;
-    if (width >= 2147483647.0f) return INT32_MAX;
-    return static_cast<int32_t>(width);
-}
-
 void rgbaOf(uint32_t color, int& r, int& g, int& b, int& a) {
     r = static_cast<int>((color >> 16) & 0xFF);
     g = static_cast<int>((color >> 8) & 0xFF);
@@ -332,7 +334,8 @@ int32_t widestWord(const std::string& text, TextFont& font) {
     std::vector<char> chars(plain.begin(), plain.end());
     chars.resize(plain.size() + kPadding, '\0');
     font.takeGlyphs(chars.data(), chars.data() + plain.size());
-    int32_t widest = 0, width = 0;
+    int32_t widest = 0;
+    float width = 0;
     const char* previous = nullptr;
     size_t i = 0;
     while (i < plain.size()) {
@@ -344,8 +347,8 @@ int32_t widestWord(const std::string& text, TextFont& font) {
             width = 0;
             previous = nullptr;
         } else {
-            width += static_cast<int32_t>(font.charWidth(&chars[i], previous, false, false) / b);
-            widest = std::max(widest, width);
+            width += font.charWidth(&chars[i], previous, false, false) / b;
+            widest = std::max(widest, wholeWidth(width));
             previous = &chars[i];
         }
         i += len;
