@@ -1,5 +1,6 @@
 // Font costs: loading a 300-character font at 32 px with its kerning pairs; laying out,
-// measuring and drawing 1,000 glyphs. Drawing needs a GL window: the program opens a
+// measuring and drawing 1,000 glyphs; measuring (and wrapping) a text of 3,000 characters the
+// glyph map lacks, which the font takes in one build. Drawing needs a GL window: the program opens a
 // hidden GLUT window when a display is present (run it under xvfb-run on a machine without
 // one) and otherwise skips the drawing benchmark with a message.
 #include <GL/freeglut.h>
@@ -10,9 +11,11 @@
 #include <string>
 
 #include "graphics/GlyphIndexMap.h"
+#include "graphics/ScalingFont.h"
 #include "graphics/ofGraphics.h"
 #include "graphics/ofTrueTypeFont.h"
 #include "ofLog.h"
+#include "utils/TextLayout.h"
 
 namespace {
 
@@ -126,6 +129,58 @@ void BM_Draw1000Glyphs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Draw1000Glyphs)->Unit(benchmark::kMicrosecond);
+
+// 3,000 characters the font file draws and the default map lacks, in words of seven.
+std::string newCharacters3000() {
+    ofTrueTypeFont probe;
+    probe.setGlyphMap(new GlyphIndexMap());
+    probe.getGlyphMap()->release();
+    probe.loadFont(kSans, 8);
+    std::string text;
+    int count = 0;
+    for (uint32_t c = 0x00A1; c < 0x10000 && count < 3000; ++c) {
+        if (!probe.fileHasGlyph(c) || probe.getGlyphMap()->lookup(c) != 0) continue;
+        if (c >= 0x0300 && c < 0x0370) continue;   // combining marks
+        appendUtf8(text, c);
+        if (++count % 7 == 0) text += ' ';
+    }
+    return text;
+}
+
+// A new font over the default map for every pass; the pass measures (or wraps) a text of
+// 3,000 characters new to it: one build of the font, not one per character.
+template <class Measure>
+void measureNewCharacters(benchmark::State& state, Measure measure) {
+    const std::string text = newCharacters3000();
+    int builds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<ScalingFont> font(new ScalingFont());
+        font->setGlyphMap(new GlyphIndexMap());
+        font->getGlyphMap()->release();
+        font->loadFont(kSans, 20);
+        const int before = font->getBuildCount();
+        state.ResumeTiming();
+        measure(*font, text);
+        builds = font->getBuildCount() - before;
+    }
+    state.counters["builds"] = builds;
+    state.counters["new_characters"] = 3000;
+}
+
+void BM_MeasureTextOf3000NewCharacters(benchmark::State& state) {
+    measureNewCharacters(state, [](ScalingFont& font, const std::string& text) {
+        benchmark::DoNotOptimize(ScalingFont::getTextWidth(text.data(), &font, text.data() + text.size(), false));
+    });
+}
+BENCHMARK(BM_MeasureTextOf3000NewCharacters)->Unit(benchmark::kMillisecond);
+
+void BM_WrapTextOf3000NewCharacters(benchmark::State& state) {
+    measureNewCharacters(state, [](ScalingFont& font, const std::string& text) {
+        benchmark::DoNotOptimize(wrapText(text, &font, 300, 0));
+    });
+}
+BENCHMARK(BM_WrapTextOf3000NewCharacters)->Unit(benchmark::kMillisecond);
 
 void noDisplay() {}
 

@@ -108,9 +108,10 @@ uint32_t GlyphIndexMap::decodeUtf8(const char* p, int& length, const char* end) 
         return 0;
     }
     for (int i = 1; i < n; ++i) {
-        // A form cut short by the end of the text (or its terminating zero) is not read on
-        // past it.
-        if ((end && p + i >= end) || p[i] == '\0') {
+        // A form cut short by the end of the text (or its terminating zero), or by any byte
+        // that is not a continuation byte, is not read on past it: the byte after a broken
+        // lead (a line feed, a space) stays a character of its own.
+        if ((end && p + i >= end) || (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) {
             length = 1;
             return 0;
         }

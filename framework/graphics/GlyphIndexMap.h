@@ -50,9 +50,10 @@ public:
     static void setCurrent(GlyphIndexMap* map);
 
     // UTF-8 decoding as the fonts read their texts: the code of the character at p and its
-    // length in bytes (1 to 6). Continuation bytes are not checked; a stray continuation
-    // byte or 0xFD-0xFF decodes as code 0 of length 1. `end` (when given) stops a form that
-    // would run past it, which then decodes as code 0 of length 1.
+    // length in bytes (1 to 6). A stray continuation byte, 0xFE or 0xFF, and a lead byte
+    // whose form is cut short (by a byte that is not a continuation byte, by the terminating
+    // zero, or by `end` when given) decode as code 0 of length 1, so a form never takes in
+    // an ASCII byte and decoding from any character boundary reads the same characters.
     static uint32_t decodeUtf8(const char* p, int& length, const char* end = nullptr);
 
 private:

@@ -23,11 +23,8 @@ public:
     ofRectangle getStringBoundingBox(const std::string& text, float x, float y,
                                      bool includeBorder, int lineHeight);
 
-    // Logical width of the UTF-8 text from begin to end in the font: the advance (with
-    // kerning) of every character but the last, which adds its ink extent. 0 when begin is
-    // not before end.
+    // Logical width of the UTF-8 text from begin to end in the font, as drawn on one line
+    // (ofTrueTypeFont::textWidth). 0 when begin is not before end.
     static float getTextWidth(const char* begin, ofTrueTypeFont* font, const char* end,
                               bool includeBorder);
-    // Length of a UTF-8 character from its lead byte (1 to 6; a stray byte counts as 1).
-    static int characterLength(unsigned char lead);
 };

@@ -41,10 +41,6 @@ std::unique_ptr<ofTexture> makePageTexture(const std::vector<unsigned char>& pix
     return page;
 }
 
-uint32_t decodeAt(const char* p, int& length) {
-    return GlyphIndexMap::decodeUtf8(p, length);
-}
-
 // Names a character the font file cannot draw in the log, once per character and file.
 void reportMissingGlyph(uint32_t code, const std::string& path) {
     static std::mutex lock;
@@ -294,6 +290,7 @@ void ofTrueTypeFont::loadFont(const std::string& path, float size) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     loaded_ = true;
+    ++builds_;
 }
 
 void ofTrueTypeFont::reloadFont() {
@@ -328,7 +325,19 @@ bool ofTrueTypeFont::fileHasGlyph(uint32_t code) const {
 }
 
 int32_t ofTrueTypeFont::slotOf(uint32_t code) const {
-    return glyphMap_ && code <= 0xFFFF ? glyphMap_->lookup(code) : 0;
+    // code 0 stands for a broken form (and the NUL): "?" whatever the map holds
+    return glyphMap_ && code != 0 && code <= 0xFFFF ? glyphMap_->lookup(code) : 0;
+}
+
+ofTrueTypeFont::Glyph ofTrueTypeFont::glyphAt(const char* p, const char* end) const {
+    int n = 1;
+    const uint32_t c = GlyphIndexMap::decodeUtf8(p, n, end);
+    if (c == '\n') return Glyph{c, 0, n};
+    const int32_t s = slotOf(c);
+    if (s != 0 && s < characterCount_) return Glyph{c, s, n};
+    // drawn as one "?" per byte of its encoding
+    const int32_t q = slotOf('?');
+    return Glyph{'?', q < characterCount_ ? q : 0, 1};
 }
 
 void ofTrueTypeFont::takeGlyphs(const char* p, const char* end) {
@@ -400,38 +409,46 @@ GlyphQuad ofTrueTypeFont::glyphQuad(int32_t slot, float x, float y) const {
     return q;
 }
 
-// Walks the text as drawString places it, calling visit(slot, x, y) for every glyph drawn.
+template <class Visit>
+void ofTrueTypeFont::walkGlyphs(const char* begin, const char* end, float x0, float y0,
+                                float lineFeed, Visit visit) const {
+    if (!glyphMap_ || glyphs_.empty()) return;
+    float x = x0, y = y0;
+    uint32_t previous = 0;
+    const char* p = begin;
+    while (p < end) {
+        const Glyph g = glyphAt(p, end);
+        if (g.code == '\n') {
+            y += lineFeed;
+            x = x0;
+        } else if (g.slot != 0) {
+            const float k = std::trunc(getKerning(previous, g.code));
+            const float advance = glyphs_[static_cast<std::size_t>(g.slot)].advance / scale_;
+            visit(PlacedGlyph{static_cast<std::size_t>(p - begin), g.length, g.code, g.slot, x, y, k, advance});
+            x += advance + k;
+        }
+        previous = g.code;
+        p += g.length;
+    }
+}
+
+// Walks the text as drawString places it, calling visit(slot, x, y) for every glyph drawn
+// (its cell's corner: the pen and kerning less the border).
 template <class Visit>
 void ofTrueTypeFont::walkString(const std::string& text, float x0, float y0, Visit visit) const {
-    if (!glyphMap_ || glyphs_.empty()) return;
-    const float startX = x0 - visibleBorder_ / scale_;
-    float x = startX, y = y0;
-    uint32_t previous = 0;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end) {
-        int n = 1;
-        uint32_t c = GlyphIndexMap::decodeUtf8(p, n, end);
-        if (c == '\n') {
-            y += lineHeight_;   // raster pixels, as the line feed has always moved
-            x = startX;
-        } else {
-            int32_t s = slotOf(c);
-            if (s == 0) {
-                // drawn as one "?" per byte of its encoding
-                c = '?';
-                s = slotOf(c);
-                n = 1;
-            }
-            if (s != 0 && s < characterCount_) {
-                float k = std::trunc(getKerning(previous, c));
-                if (c != ' ') visit(s, x + k, y);
-                x += glyphs_[static_cast<std::size_t>(s)].advance / scale_ + k;
-            }
-        }
-        previous = c;
-        p += n;
-    }
+    const float border = visibleBorder_ / scale_;
+    // the line feed moves by the line height in raster pixels, as it always has
+    walkGlyphs(text.data(), text.data() + text.size(), x0, y0, lineHeight_, [&](const PlacedGlyph& g) {
+        if (g.code != ' ') visit(g.slot, g.x + g.kerning - border, g.y);
+    });
+}
+
+std::vector<PlacedGlyph> ofTrueTypeFont::placeGlyphs(const std::string& text, float x, float y) {
+    takeGlyphs(text.data(), text.data() + text.size());
+    std::vector<PlacedGlyph> out;
+    walkGlyphs(text.data(), text.data() + text.size(), x, y, lineHeight_,
+               [&](const PlacedGlyph& g) { out.push_back(g); });
+    return out;
 }
 
 std::vector<GlyphQuad> ofTrueTypeFont::layoutString(const std::string& text, float x, float y) {
@@ -510,36 +527,16 @@ ofRectangle ofTrueTypeFont::stringBoundingBox(const std::string& text, float x, 
     if (text.empty()) return ofRectangle(x, y, 0, 0);
     takeGlyphs(text.data(), text.data() + text.size());
     const float pad = includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f;
-    float dx = 0, dy = 0;
     float minX = x, maxX = x, minY = y, maxY = y;
-    uint32_t previous = 0;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end) {
-        int n = 1;
-        uint32_t c = GlyphIndexMap::decodeUtf8(p, n, end);
-        if (c == '\n') {
-            dy += L;
-            dx = 0;
-        } else {
-            int32_t s = slotOf(c);
-            if (s != 0 && s < characterCount_) {
-                float k = std::trunc(getKerning(previous, c));
-                ofRectangle r = getGlyphRect(s);
-                float left = x + dx + r.x;
-                float right = left + r.width + pad;
-                float top = y + dy + r.y;
-                float bottom = y + dy + L + pad;
-                dx += glyphs_[static_cast<std::size_t>(s)].advance / scale_ + k;
-                minX = std::min(minX, left);
-                maxX = std::max(maxX, right);
-                minY = std::min(minY, top);
-                maxY = std::max(maxY, bottom);
-            }
-        }
-        previous = c;
-        p += n;
-    }
+    walkGlyphs(text.data(), text.data() + text.size(), x, y, static_cast<float>(L),
+               [&](const PlacedGlyph& g) {
+                   const ofRectangle r = getGlyphRect(g.slot);
+                   const float left = g.x + g.kerning + r.x;
+                   minX = std::min(minX, left);
+                   maxX = std::max(maxX, left + r.width + pad);
+                   minY = std::min(minY, g.y + r.y);
+                   maxY = std::max(maxY, g.y + L + pad);
+               });
     return ofRectangle(minX, minY, maxX - minX, maxY - minY);
 }
 
@@ -547,15 +544,38 @@ float ofTrueTypeFont::stringWidth(const std::string& text, bool includeBorder) {
     return stringBoundingBox(text, 0, 0, includeBorder, 0).width;
 }
 
+float ofTrueTypeFont::textWidth(const char* begin, const char* end, bool includeBorder) {
+    if (!begin || !end || begin >= end) return 0.0f;
+    takeGlyphs(begin, end);
+    const float pad = includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f;
+    // a line's extent is its last glyph's (a mark drawn back over the glyph before it may
+    // leave it short of that glyph's, or below 0, as it always has)
+    float widest = 0, extent = 0, lineTop = 0;
+    bool first = true;
+    walkGlyphs(begin, end, 0, 0, 1.0f, [&](const PlacedGlyph& g) {
+        if (g.y != lineTop) {
+            widest = first ? extent : std::max(widest, extent);
+            first = false;
+            lineTop = g.y;
+        }
+        const ofRectangle r = getGlyphRect(g.slot);
+        extent = g.x + g.kerning + r.x + r.width + pad;
+    });
+    return first ? extent : std::max(widest, extent);
+}
+
 float ofTrueTypeFont::charWidth(const char* character, const char* previous, bool last,
                                 bool includeBorder) {
+    if (!character) return 0.0f;
     int n = 1;
-    uint32_t c = character ? decodeAt(character, n) : 0;
-    if (character) takeGlyphs(character, character + n);
-    uint32_t prev = previous ? decodeAt(previous, n) : 0;
-    int32_t s = slotOf(c);
-    if (c == '\n' || s == 0 || s >= characterCount_) return 1.0f;
-    if (!last) return glyphs_[static_cast<std::size_t>(s)].advance / scale_ + std::trunc(getKerning(prev, c));
-    ofRectangle r = getGlyphRect(s);
-    return r.x + r.width + (includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f);
+    GlyphIndexMap::decodeUtf8(character, n);
+    takeGlyphs(character, character + n);
+    const Glyph g = glyphAt(character, nullptr);
+    if (g.code == '\n') return 1.0f;
+    if (g.slot == 0 || glyphs_.empty()) return 0.0f;
+    const uint32_t prev = previous ? glyphAt(previous, nullptr).code : 0;
+    const float k = std::trunc(getKerning(prev, g.code));
+    if (!last) return glyphs_[static_cast<std::size_t>(g.slot)].advance / scale_ + k;
+    const ofRectangle r = getGlyphRect(g.slot);
+    return k + r.x + r.width + (includeBorder ? 2.0f * visibleBorder_ / scale_ : 0.0f);
 }

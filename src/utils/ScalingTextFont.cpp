@@ -6,6 +6,12 @@
 
 float ScalingTextFont::baseFactor() const { return ScreenScale::instance().baseFactor; }
 
+int ScalingTextFont::glyphLength(const char* p, const char* end) const {
+    return font_.glyphAt(p, end).length;
+}
+
+void ScalingTextFont::takeGlyphs(const char* begin, const char* end) { font_.takeGlyphs(begin, end); }
+
 float ScalingTextFont::charWidth(const char* character, const char* previous, bool last,
                                  bool includeBorder) {
     return font_.ofTrueTypeFont::charWidth(character, previous, last, includeBorder);

@@ -10,6 +10,8 @@ public:
     explicit ScalingTextFont(ScalingFont& font) : font_(font) {}
 
     float baseFactor() const override;
+    int glyphLength(const char* p, const char* end) const override;
+    void takeGlyphs(const char* begin, const char* end) override;
     float charWidth(const char* character, const char* previous, bool last,
                     bool includeBorder) override;
     float stringWidth(const std::string& text, bool includeBorder) override;

@@ -16,9 +16,17 @@ public:
     // Drawing units per logical unit.
     virtual float baseFactor() const = 0;
 
+    // The bytes at p (before end) that the font draws as one glyph: one UTF-8 character
+    // here; a real font draws a character it has no glyph for as one "?" per byte. Text is
+    // measured glyph by glyph in these steps, so that it is measured as it is drawn.
+    virtual int glyphLength(const char* p, const char* end) const;
+    // Called with a whole text before it is measured glyph by glyph: a font that grows with
+    // the characters it meets takes them all at once here. Nothing by default.
+    virtual void takeGlyphs(const char* /*begin*/, const char* /*end*/) {}
+
     // --- drawing units ---------------------------------------------------------------------
-    // Width of the UTF-8 character at `character` after the one at `previous` (null for
-    // none): its advance plus kerning, or for the last character its ink extent.
+    // Width of the glyph drawn at `character` after the one at `previous` (null for none):
+    // its advance plus kerning, or for the last glyph its ink extent.
     virtual float charWidth(const char* character, const char* previous, bool last,
                             bool includeBorder) = 0;
     virtual float stringWidth(const std::string& text, bool includeBorder) = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "graphics/GlyphIndexMap.h"
 #include "graphics/ScalingImage.h"
 #include "graphics/ofGraphics.h"
 #include "utils/TextImageSource.h"
@@ -13,9 +14,17 @@ int TextFont::lineHeightUnits() const {
     return static_cast<int>(getLineHeight() / baseFactor());
 }
 
+int TextFont::glyphLength(const char* p, const char* end) const {
+    int length = 1;
+    GlyphIndexMap::decodeUtf8(p, length, end);
+    return length;
+}
+
 namespace {
 
-// Character classes of the wrapping work area; the class sits on a character's first byte.
+// Character classes of the wrapping work area, by byte; the classes other than kOrdinary
+// sit on ASCII bytes (a line feed, a space, "_", "|"), which are never part of another
+// character as the font decodes it, or on the first byte of a glyph (kForced).
 enum : uint8_t {
     kOrdinary = 0,
     kBreakSpace = 1,   // " " and "_"
@@ -33,10 +42,11 @@ struct WrapBuffers {
     std::vector<uint8_t> classes;
     size_t n = 0;
 
-    size_t charLength(size_t i) const {
-        const size_t len =
-            static_cast<size_t>(TextRenderer::characterLength(static_cast<unsigned char>(chars[i])));
-        return std::min(len, n - i);
+    // The bytes of the glyph the font draws at i: the text is walked in the font's own steps,
+    // so a character the font draws as several "?" is measured as those.
+    size_t glyphLength(TextFont& font, size_t i) const {
+        const size_t len = static_cast<size_t>(font.glyphLength(&chars[i], chars.data() + n));
+        return std::max<size_t>(1, std::min(len, n - i));
     }
 };
 
@@ -53,18 +63,15 @@ void classify(const std::string& plain, std::vector<MarkupSpan>& spans, WrapBuff
     size_t n = 0;
     size_t i = 0;
     while (i < plain.size()) {
-        const unsigned char lead = static_cast<unsigned char>(plain[i]);
-        const size_t len = std::min(static_cast<size_t>(TextRenderer::characterLength(lead)),
-                                    plain.size() - i);
-        std::copy(plain.begin() + static_cast<std::ptrdiff_t>(i),
-                  plain.begin() + static_cast<std::ptrdiff_t>(i + len), w.chars.begin() + n);
+        const char lead = plain[i];
+        w.chars[n] = lead;
         uint8_t cls = kOrdinary;
         if (lead == '\n') cls = kLineEnd;
         else if (lead == ' ' || lead == '_') cls = kBreakSpace;
         else if (lead == '|') cls = kMark;
         w.classes[n] = cls;
-        n += len;
-        i += len;
+        ++n;
+        ++i;
         if (lead == '|') {
             w.chars[n] = ' ';
             w.classes[n] = kMark;
@@ -80,6 +87,14 @@ void classify(const std::string& plain, std::vector<MarkupSpan>& spans, WrapBuff
     w.n = n;
 }
 
+// A width in logical units as a whole number, truncated; out-of-range and NaN widths are
+// clamped (NaN counts as no room).
+int32_t wholeWidth(float width) {
+    if (!(width > -2147483648.0f)) return width != width ? 0 : INT32_MIN;
+    if (width >= 2147483647.0f) return INT32_MAX;
+    return static_cast<int32_t>(width);
+}
+
 // Breaks the work text into lines of at most maxWidth; returns the number of lines.
 int32_t breakLines(WrapBuffers& w, TextFont& font, int32_t maxWidth, size_t lineLimit) {
     const float b = font.baseFactor();
@@ -87,7 +102,9 @@ int32_t breakLines(WrapBuffers& w, TextFont& font, int32_t maxWidth, size_t line
     size_t lines = 0;
     size_t start = 0;
     while (start < n) {
-        int32_t width = 0;
+        // the glyphs' widths as they are drawn, not cut to whole units one by one: the line's
+        // width as drawn fits
+        float width = 0;
         const char* previous = nullptr;
         size_t d = start;
         bool overflow = false;
@@ -101,15 +118,15 @@ int32_t breakLines(WrapBuffers& w, TextFont& font, int32_t maxWidth, size_t line
                 ++d;
                 continue;
             }
-            width += static_cast<int32_t>(font.charWidth(&w.chars[d], previous, false, false) / b);
+            width += font.charWidth(&w.chars[d], previous, false, false) / b;
             // The first character of a line stays on it however wide it is: cutting before it
             // would give the same line again on every pass.
-            if (width > maxWidth && previous) {
+            if (width > static_cast<float>(maxWidth) && previous) {
                 overflow = true;
                 break;
             }
             previous = &w.chars[d];
-            d += w.charLength(d);
+            d += w.glyphLength(font, d);
         }
         size_t next = d;
         if (overflow) {
@@ -238,6 +255,8 @@ std::string wrapPlain(const std::string& plain, std::vector<MarkupSpan>& spans, 
                       size_t lineLimit) {
     WrapBuffers w;
     classify(plain, spans, w);
+    // the font takes the text's new characters at once, not one at a time as it is measured
+    font.takeGlyphs(w.chars.data(), w.chars.data() + w.n);
     const int32_t lines = breakLines(w, font, maxWidth, lineLimit);
     std::string out = buildOutput(w, font, spans, widest);
     if (height) {
@@ -245,14 +264,6 @@ std::string wrapPlain(const std::string& plain, std::vector<MarkupSpan>& spans, 
         *height = static_cast<int32_t>(static_cast<int64_t>(lines) * l);
     }
     return out;
-}
-
-// A width in logical units as a whole number, truncated; out-of-range and NaN widths are
-// clamped (NaN counts as no room).
-int32_t wholeWidth(float width) {
-    if (!(width > -2147483648.0f)) return width != width ? 0 : INT32_MIN;
-    if (width >= 2147483647.0f) return INT32_MAX;
-    return static_cast<int32_t>(width);
 }
 
 void rgbaOf(uint32_t color, int& r, int& g, int& b, int& a) {
@@ -322,18 +333,22 @@ int32_t widestWord(const std::string& text, TextFont& font) {
     const float b = font.baseFactor();
     std::vector<char> chars(plain.begin(), plain.end());
     chars.resize(plain.size() + kPadding, '\0');
-    int32_t widest = 0, width = 0;
+    font.takeGlyphs(chars.data(), chars.data() + plain.size());
+    int32_t widest = 0;
+    float width = 0;
     const char* previous = nullptr;
     size_t i = 0;
     while (i < plain.size()) {
         const unsigned char lead = static_cast<unsigned char>(chars[i]);
-        const size_t len = std::min(static_cast<size_t>(TextRenderer::characterLength(lead)), plain.size() - i);
+        const size_t len = std::max<size_t>(
+            1, std::min(static_cast<size_t>(font.glyphLength(&chars[i], chars.data() + plain.size())),
+                        plain.size() - i));
         if (lead == ' ' || lead == '_' || lead == '\n' || lead == '|') {
             width = 0;
             previous = nullptr;
         } else {
-            width += static_cast<int32_t>(font.charWidth(&chars[i], previous, false, false) / b);
-            widest = std::max(widest, width);
+            width += font.charWidth(&chars[i], previous, false, false) / b;
+            widest = std::max(widest, wholeWidth(width));
             previous = &chars[i];
         }
         i += len;

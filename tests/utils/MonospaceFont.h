@@ -34,7 +34,7 @@ public:
                     bool /*includeBorder*/) override {
         if (*character == '\n') return 1.0f;
         // the text layout pads its work text, so a whole character can be read here
-        return logicalWidth(character, TextRenderer::characterLength(static_cast<unsigned char>(*character))) * base_;
+        return logicalWidth(character, glyphLength(character, nullptr)) * base_;
     }
 
     float stringWidth(const std::string& text, bool /*includeBorder*/) override {
@@ -95,10 +95,9 @@ private:
         return advance_;
     }
     template <class Visit>
-    static void forEach(const char* p, const char* end, Visit visit) {
+    void forEach(const char* p, const char* end, Visit visit) const {
         while (p < end) {
-            const int len = static_cast<int>(std::min<std::ptrdiff_t>(
-                TextRenderer::characterLength(static_cast<unsigned char>(*p)), end - p));
+            const int len = glyphLength(p, end);
             visit(p, len);
             p += len;
         }

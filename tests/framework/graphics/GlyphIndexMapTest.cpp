@@ -70,7 +70,7 @@ TEST(GlyphIndexMap, CurrentMapHoldsAReferenceUntilReplaced) {
     EXPECT_EQ(GlyphIndexMap::current(), nullptr);
 }
 
-TEST(GlyphIndexMap, DecodesUtf8FormsWithoutValidatingContinuationBytes) {
+TEST(GlyphIndexMap, DecodesUtf8FormsAndStopsABrokenOneAtItsLead) {
     struct Case {
         const char* text;
         uint32_t code;
@@ -83,7 +83,9 @@ TEST(GlyphIndexMap, DecodesUtf8FormsWithoutValidatingContinuationBytes) {
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
         {"\xF8\x88\x80\x80\x80", 0x200000, 5},
         {"\xFC\x84\x80\x80\x80\x80", 0x4000000, 6},
-        {"\xC3" "A", (3u << 6) | 1u, 2},     // continuation byte taken as it is
+        {"\xC3" "A", 0, 1},                  // a lead without its continuation byte
+        {"\xE2\x82" "\n", 0, 1},            // the line feed is not taken in
+        {"\xF0\x9F" " " "\x80", 0, 1},
         {"\x80", 0, 1},                      // stray continuation byte
         {"\xFE", 0, 1},
         {"\xFF", 0, 1},

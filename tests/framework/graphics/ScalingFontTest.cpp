@@ -58,20 +58,12 @@ TEST_F(ScalingFontTest, TextWidthAddsAdvancesAndTheInkOfTheLastCharacter) {
     EXPECT_FLOAT_EQ(ScalingFont::getTextWidth(text, font_.get(), text, false), 0);
     EXPECT_FLOAT_EQ(ScalingFont::getTextWidth(text, nullptr, text + 3, false), 0);
 
-    // a two-byte character counts once; one cut by the end is measured as missing (1 unit)
+    // a two-byte character counts once; one cut by the end is drawn, and measured, as "?"
     const char* cyr = "T\xD0\x96";
     EXPECT_FLOAT_EQ(ScalingFont::getTextWidth(cyr, font_.get(), cyr + 3, false),
                     (t + font_->charWidth(cyr + 1, cyr, true, false)) / 2);
-    EXPECT_FLOAT_EQ(ScalingFont::getTextWidth(cyr, font_.get(), cyr + 2, false), (t + 1) / 2);
-}
-
-TEST_F(ScalingFontTest, CharacterLengthComesFromTheLeadByte) {
-    const struct {
-        unsigned char lead;
-        int length;
-    } cases[] = {{'a', 1}, {0x7F, 1}, {0xC3, 2}, {0xE2, 3}, {0xF0, 4}, {0xF8, 5},
-                 {0xFC, 6}, {0xFD, 1}, {0xFF, 1}, {0x80, 1}, {0xBF, 1}};
-    for (const auto& c : cases) EXPECT_EQ(ScalingFont::characterLength(c.lead), c.length) << int(c.lead);
+    EXPECT_FLOAT_EQ(ScalingFont::getTextWidth(cyr, font_.get(), cyr + 2, false),
+                    (t + font_->charWidth("?", "T", true, false)) / 2);
 }
 
 TEST_F(ScalingFontTest, ReloadKeepsTheLogicalLineHeight) {

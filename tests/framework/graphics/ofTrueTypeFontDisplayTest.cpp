@@ -106,6 +106,32 @@ TEST_F(ofTrueTypeFontDisplay, ACharacterTheFontLacksInksLikeAQuestionMarkAByte) 
     EXPECT_EQ(missing.right, questions.right);
 }
 
+// Texts with characters no font file holds and broken bytes: their ink, one "?" per byte,
+// lies inside the measured box and reaches its right end, and the width measured is where
+// the ink ends.
+TEST_F(ofTrueTypeFontDisplay, TextWithCharactersNoFontHoldsInksAsMeasured) {
+    const std::string texts[] = {
+        "ab\xF0\x9F\x98\x80" "cd",                                   // an emoji
+        "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82",     // three, nothing else
+        "ab" + kMiddle + "cd",
+        "ab\xFF" "cd\xE4\xB8",                                         // a stray byte, a cut form
+        std::string("a\0\x01" "b\xC3", 5),
+    };
+    const float x = 100, y = 150;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        clear();
+        font_->drawString(text, x, y);
+        const Ink ink = inkEverywhere();
+        const ofRectangle box = font_->stringBoundingBox(text, x, y);
+        ASSERT_GT(ink.count, 20);
+        EXPECT_GE(ink.left, box.x - 1);
+        EXPECT_LE(ink.right, box.x + box.width + 1);
+        EXPECT_GE(ink.right, box.x + box.width - 2);
+        EXPECT_NEAR(ink.right + 1, x + font_->textWidth(text.data(), text.data() + text.size(), false), 2.0f);
+    }
+}
+
 TEST_F(ofTrueTypeFontDisplay, TextWithoutGlyphsToDrawLeavesNoInk) {
     font_->drawString("   \n  ", 100, 100);
     EXPECT_EQ(inkEverywhere().count, 0);

@@ -108,7 +108,7 @@ TEST_F(ofTrueTypeFontTest, SpaceAdvancesLikeTAndDrawsNothing) {
     EXPECT_NEAR(quads[1].x1 - quads[0].x1, l + t, 1.0f);
 }
 
-TEST_F(ofTrueTypeFontTest, CharacterTheFileLacksDrawsOneQuestionMarkPerByteButTakesNoWidth) {
+TEST_F(ofTrueTypeFontTest, CharacterTheFileLacksDrawsOneQuestionMarkPerByteAndIsMeasuredSo) {
     use("");
     font_->loadFont(kSans, 20);
     ASSERT_TRUE(font_->isLoaded());
@@ -125,8 +125,10 @@ TEST_F(ofTrueTypeFontTest, CharacterTheFileLacksDrawsOneQuestionMarkPerByteButTa
     }
     EXPECT_GT(quads[2].x1, quads[1].x1);
 
-    EXPECT_FLOAT_EQ(font_->stringWidth(text), font_->stringWidth("HH"));
-    EXPECT_FLOAT_EQ(font_->stringWidth(kMiddle), 0.0f);
+    EXPECT_FLOAT_EQ(font_->stringWidth(text), font_->stringWidth("H???H"));
+    EXPECT_FLOAT_EQ(font_->stringWidth(kMiddle), font_->stringWidth("???"));
+    EXPECT_FLOAT_EQ(font_->textWidth(text.data(), text.data() + text.size(), false),
+                    font_->textWidth("H???H", "H???H" + 5, false));
 }
 
 // A character the map lacks but the file draws joins the map at whatever use of the font meets
@@ -228,7 +230,6 @@ TEST_F(ofTrueTypeFontTest, BoundingBoxOfEmptyTextIsItsOrigin) {
     font_->loadFont(kSans, 20);
     EXPECT_EQ(font_->stringBoundingBox("", 12, 34), ofRectangle(12, 34, 0, 0));
     EXPECT_EQ(font_->stringBoundingBox("", 12, 34, true, 50), ofRectangle(12, 34, 0, 0));
-    EXPECT_EQ(font_->stringBoundingBox(kMiddle, 5, 6), ofRectangle(5, 6, 0, 0));
 }
 
 TEST_F(ofTrueTypeFontTest, BoundingBoxRunsFromTheTallestGlyphTopToTheLineBottom) {
@@ -310,10 +311,13 @@ TEST_F(ofTrueTypeFontTest, CharWidthIsTheAdvanceOrTheInkOfTheLastCharacter) {
     float k = std::trunc(font_->getKerning('T', 'o'));
     EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, false, false), o->advance + k);
     ofRectangle r = font_->getGlyphRect(slot('o'));
-    EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, false), r.x + r.width);
-    EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, true), r.x + r.width + 4);
+    EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, false), k + r.x + r.width);
+    EXPECT_FLOAT_EQ(font_->charWidth(text + 1, text, true, true), k + r.x + r.width + 4);
     EXPECT_FLOAT_EQ(font_->charWidth("\n", nullptr, false, false), 1.0f);
-    EXPECT_FLOAT_EQ(font_->charWidth(kMiddle, nullptr, true, false), 1.0f);
+    // a character without a glyph: its first byte's "?", the others follow it
+    EXPECT_FLOAT_EQ(font_->charWidth(kMiddle, nullptr, true, false), font_->charWidth("?", nullptr, true, false));
+    EXPECT_EQ(font_->glyphAt(kMiddle, nullptr).length, 1);
+    EXPECT_EQ(font_->glyphAt(text, nullptr).length, 1);
 }
 
 TEST_F(ofTrueTypeFontTest, ScaledLoadReportsDrawingUnits) {
