@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -714,15 +715,19 @@ TEST_F(TesselHTMLWindowTest, SlowAndIdleConnectionsNeverHoldTheRedirect) {
 }
 
 // Thirty logins started and cancelled in a row, each with a connection left open on its
-// listener: the program's end waits for every listener, and none of them holds it.
+// listener: the program's end waits for every listener, and none of them holds it (a request's
+// time is ten minutes here: a stop that waited for the open connections would not end before
+// the test lets them go).
 TEST_F(TesselHTMLWindowTest, LoginsStartedAndCancelledInARowLetTheProgramEnd) {
     std::vector<Poco::Net::SocketAddress> addresses;
     std::vector<std::unique_ptr<LoginRawConnection>> open;
     std::vector<std::unique_ptr<LoginFlowProbe>> handlers;
+    TesselHTMLWindow::Options o = options();
+    o.requestTimeout = std::chrono::minutes(10);
     for (int i = 0; i < 30; ++i) {
         handlers.push_back(std::make_unique<LoginFlowProbe>());
         TesselHTMLWindow* window = TesselHTMLWindow::start("https://dialog.example/oauth?client_id=42",
-                                                           handlers.back().get(), "Facebook authentication", options());
+                                                           handlers.back().get(), "Facebook authentication", o);
         ASSERT_FALSE(window->isClosed()) << i;
         addresses.push_back(loginListener(*window));
         open.push_back(std::make_unique<LoginRawConnection>(addresses.back()));
@@ -730,12 +735,13 @@ TEST_F(TesselHTMLWindowTest, LoginsStartedAndCancelledInARowLetTheProgramEnd) {
         TesselHTMLWindow::updateAll();
     }
     EXPECT_EQ(TesselHTMLWindow::openCount(), 0u);
-    const auto start = std::chrono::steady_clock::now();
-    TesselHTMLWindow::closeAll();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(3)) << "the end waited "
-                                              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
-                                              << " ms for the listeners";
+    std::future<void> end = std::async(std::launch::async, [] { TesselHTMLWindow::closeAll(); });
+    const bool ended = end.wait_for(kLoginEnds) == std::future_status::ready;
+    // the connections closed by the test let a listener that waits for them go
+    if (!ended)
+        for (const auto& connection : open) connection->reset();
+    end.get();
+    EXPECT_TRUE(ended) << "the end waited for the listeners' open connections";
     for (const auto& address : addresses) EXPECT_TRUE(loginListenerRefuses(address)) << address.toString();
     for (const auto& handler : handlers) EXPECT_EQ(handler->calls, (std::vector<std::string>{"cancelLogin"}));
 }
