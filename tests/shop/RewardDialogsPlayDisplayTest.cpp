@@ -124,10 +124,7 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
     const std::string settings = folder.dir.file("temp/default/config.txt");
-    // the program runs by itself (no hold file yet) until the wheel is read from the window
-    const std::string hold = folder.dir.file("hold.txt");
     {
-        ScopedEnvironment stepped("QZ_TEST_CLOCK_HOLD", hold);
         // the wheel turns by frames: a window of a quarter of the pixels (the same shape, the same
         // pages) draws them four times as fast under software GL on a slow machine
         ReagentSession session(folder, "first", 683, 384);
@@ -207,13 +204,12 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
         const DesignFit fit = fitDesignInto(w, h, 1366, 768);
         // the window read at a held frame whose listing shows the wheel at rest with nothing over
         // it: the picture is of that frame, not of one drawn while the grab goes on
-        const WidgetTree still = session.heldTree(hold);
+        FIBITMAP* shot = nullptr;
+        const WidgetTree still = session.heldShot(folder.dir.file("wheel.png"), shot);
+        ASSERT_NE(shot, nullptr);
         EXPECT_EQ(still.page, "Fortune");
         EXPECT_TRUE(seenIn(still, "spin") && !seenIn(still, "spin_disabled")) << "the wheel turns";
         EXPECT_FALSE(seenIn(still, "bonus_content")) << "the reward box is over the wheel";
-        FIBITMAP* shot = grabWindow(session.id(), folder.dir.file("wheel.png"));
-        session.release(hold);
-        ASSERT_NE(shot, nullptr);
         const int probeY = kWheelCentreY - kWheelRadius * 6 / 10;
         EXPECT_EQ(rewardWedgeAt(shot, fit.x(kWheelCentreX), fit.y(probeY)), won)
             << colourText(pixelAt(shot, fit.x(kWheelCentreX), fit.y(probeY)));
