@@ -14,9 +14,13 @@
 # program instead ("<folder>/AllSuites"), one process. Under the sanitizers a start of a test
 # program and its leak scan at exit cost about half a CPU second, and most suites run in less.
 #
-# qz_add_test_suites(<target> [BATCH] [WORKING_DIRECTORY dir] [PROPERTIES <test properties>...])
+# SUITE_TIMEOUTS: "<Suite prefix>=<seconds>" items, the limit of the suites whose names begin so
+# in place of the TIMEOUT of PROPERTIES.
+#
+# qz_add_test_suites(<target> [BATCH] [WORKING_DIRECTORY dir] [PROPERTIES <test properties>...]
+#                    [SUITE_TIMEOUTS <Suite=seconds>...])
 function(qz_add_test_suites target)
-  cmake_parse_arguments(arg "BATCH" "WORKING_DIRECTORY" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(arg "BATCH" "WORKING_DIRECTORY" "PROPERTIES;SUITE_TIMEOUTS" ${ARGN})
   if(NOT arg_WORKING_DIRECTORY)
     set(arg_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -45,6 +49,8 @@ set(QZ_SUITES_TARGET [==[${target}]==])
 set(QZ_SUITES_BATCH ${batch})
 set(QZ_SUITES_DIR [==[${arg_WORKING_DIRECTORY}]==])
 set(QZ_SUITES_PROPERTIES${props})
+set(QZ_SUITES_TIMEOUTS [==[${arg_SUITE_TIMEOUTS}]==])
+set(QZ_SUITES_INCLUDE [==[${include_file}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuitesList.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

@@ -13,7 +13,9 @@ if(NOT EXISTS "${QZ_SUITES_PROGRAM}")
   return()
 endif()
 
-if(NOT EXISTS "${QZ_SUITES_LIST}" OR "${QZ_SUITES_PROGRAM}" IS_NEWER_THAN "${QZ_SUITES_LIST}")
+# made again when the program or what the build says of its tests (the include file) is newer
+if(NOT EXISTS "${QZ_SUITES_LIST}" OR "${QZ_SUITES_PROGRAM}" IS_NEWER_THAN "${QZ_SUITES_LIST}"
+   OR "${QZ_SUITES_INCLUDE}" IS_NEWER_THAN "${QZ_SUITES_LIST}")
   # the listing runs the program alone, without its emulator: a display test's program lists
   # its tests without a display, and an X server of its own for each listing cost a third of a
   # CPU second (the tests themselves run in it)
@@ -74,9 +76,19 @@ if(NOT EXISTS "${QZ_SUITES_LIST}" OR "${QZ_SUITES_PROGRAM}" IS_NEWER_THAN "${QZ_
   endif()
   foreach(s IN LISTS suites)
     set(name "${prefix}/${s}")
+    # a suite's own limit (the last TIMEOUT of the call is the one kept)
+    set(own "")
+    foreach(item IN LISTS QZ_SUITES_TIMEOUTS)
+      if(item MATCHES "^([A-Za-z0-9_/]+)=([0-9]+)$")
+        string(FIND "${s}" "${CMAKE_MATCH_1}" at)
+        if(at EQUAL 0)
+          set(own " TIMEOUT ${CMAKE_MATCH_2}")
+        endif()
+      endif()
+    endforeach()
     string(APPEND text
       "add_test([==[${name}]==] ${emulator_arg}[==[${QZ_SUITES_PROGRAM}]==] [==[--gtest_filter=${s}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${QZ_SUITES_DIR}]==]${props})\n")
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${QZ_SUITES_DIR}]==]${props}${own})\n")
   endforeach()
   file(WRITE "${QZ_SUITES_LIST}.new" "${text}")
   file(RENAME "${QZ_SUITES_LIST}.new" "${QZ_SUITES_LIST}")

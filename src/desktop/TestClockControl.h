@@ -20,9 +20,9 @@
 // the clock file shows frame N and then sends its input has that input handled before frame
 // N + 1 on any machine, however loaded (scripts/screenshots). The file may name after the frame
 // number the number of a widget listing wanted there, "N tree L": at frame N, before it waits,
-// the program writes its listing (the one F12 writes) if L is above the number of the last one
-// it wrote, so a test has the listing of a known frame without a key that the X server may hand
-// over late.
+// the program writes its listing (the one F12 writes), announced as listing L, if L is above
+// the number of the last one it wrote, so a test has the listing of a known frame without a key
+// that the X server may hand over late.
 #include <csignal>
 #include <cstdint>
 #include <functional>

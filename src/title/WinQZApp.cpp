@@ -223,7 +223,7 @@ void WinQZApp::update() {
     TestClockControl::onFrame(stopFlag_, [this](int64_t wanted) {
         if (wanted <= widgetTreeWrites_ || wanted <= listingAsked_) return;
         listingAsked_ = wanted;
-        writeWidgetTree();
+        writeWidgetTree(wanted);
     });
     quitAfterFrames();
     stopOnSignal();
@@ -360,7 +360,7 @@ std::string WinQZApp::widgetTree() {
     return dumpWidgetTree(page ? page->getLayoutName() : std::string(), roots, 2, screen);
 }
 
-bool WinQZApp::writeWidgetTree() {
+bool WinQZApp::writeWidgetTree(int64_t number) {
     if (widgetTreeTarget_.empty()) return false;
     const std::string tree = widgetTree();
     bool written = true;
@@ -369,8 +369,17 @@ bool WinQZApp::writeWidgetTree() {
     } else {
         written = writeFileAtomically(widgetTreeTarget_, tree);
     }
-    logLine(written ? "widget tree " + std::to_string(++widgetTreeWrites_) : std::string("widget tree failed"));
-    return written;
+    if (!written) {
+        logLine("widget tree failed");
+        return false;
+    }
+    // the number asked for, or the one after the last (F12, the exit)
+    if (number > widgetTreeWrites_)
+        widgetTreeWrites_ = number;
+    else if (widgetTreeWrites_ < INT64_MAX)
+        ++widgetTreeWrites_;
+    logLine("widget tree " + std::to_string(widgetTreeWrites_));
+    return true;
 }
 
 void WinQZApp::exit() { writeWidgetTree(); }

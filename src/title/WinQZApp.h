@@ -23,9 +23,9 @@
 //
 // Widget tree (developer option): with a target set, the visible widget trees of the current
 // page and the overlay (gui/WidgetTreeDump.h) are written there each time F12 is released, when
-// the test clock's hold file asks for listing N at a held frame and fewer than N were written
-// (desktop/TestClockControl.h), and once at exit; the log says "widget tree N" after the Nth
-// write.
+// the test clock's hold file asks for listing N at a held frame and N is above the last one's
+// number (desktop/TestClockControl.h), and once at exit; the log says "widget tree N" after
+// each: the number asked for, or for F12 and the exit the last one's number and one.
 //
 // Exit: the destructor stops the worker threads, deletes the Application, then the device,
 // then shuts the sound system down.
@@ -109,8 +109,10 @@ public:
     void setWidgetTreeTarget(const std::string& target) { widgetTreeTarget_ = target; }
     // The widget tree of this frame's page and overlay.
     std::string widgetTree();
-    // Writes the widget tree to the target; false when there is none or the file failed.
-    bool writeWidgetTree();
+    // Writes the widget tree to the target; false when there is none or the file failed. The
+    // log line names it by `number` when that is above the last one's (a listing the hold file
+    // asks for by its number), otherwise by the number after the last.
+    bool writeWidgetTree(int64_t number = 0);
 
     Application* getApplication() const { return application_.get(); }
     // Takes an application made elsewhere (tests); set-up is not run for it.
@@ -144,6 +146,6 @@ private:
     const volatile std::sig_atomic_t* stopFlag_ = nullptr;
     bool stopping_ = false;
     std::string widgetTreeTarget_;
-    int widgetTreeWrites_ = 0;
+    int64_t widgetTreeWrites_ = 0;  // the number of the last listing written
     int64_t listingAsked_ = 0;  // the last listing number the test clock's hold file asked for
 };

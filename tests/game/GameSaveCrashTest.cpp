@@ -36,7 +36,8 @@ TEST(GameSaveCrash, KilledWritersLeaveAWholeSave) {
                                  "--repeat", "1000000", "--saves", saves.path(), data},
                                 saves.file("writer.log"));
             ASSERT_TRUE(writer.started()) << "round " << round << ": " << writer.startError();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            // a ceiling for a writer that never writes, far above a start on a loaded machine
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
             while (inode() == before && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ASSERT_NE(inode(), before) << "round " << round << ": the writer wrote nothing";

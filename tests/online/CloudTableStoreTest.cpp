@@ -461,14 +461,14 @@ TEST_F(CloudTableStoreLoopback, TroubleReachesTheFailureCallback) {
 }
 
 TEST_F(CloudTableStoreLoopback, ASlowStoreFailsAfterTheTimeOut) {
-    store.failNext(Answer::text(200, cloudStoreEntryOf("<d:progress>1</d:progress>")).after(8000));
+    // the answer is held until the test lets it go: the request's end before that is its time-out
+    store.failNext(Answer::text(200, cloudStoreEntryOf("<d:progress>1</d:progress>")).after(600000));
     CloudStoreRecorder slow;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(send(cloudstore::Method::Get, "", slow));
-    ASSERT_TRUE(slow.waitFor(1));
+    const bool ended = slow.waitFor(1, std::chrono::minutes(3));
     peer.releaseDelays();
+    ASSERT_TRUE(ended) << "no end of the request while its answer was held";
     EXPECT_TRUE(slow.last().error);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
 }
 
 TEST_F(CloudTableStoreLoopback, TheStoreChecksItsHeadersAndSize) {

@@ -109,6 +109,16 @@ std::vector<std::string> statisticsEvents(const std::vector<ofxHttpForm>& forms)
     return names;
 }
 
+// The time of the last line the statistics writer wrote ("<number> <its milliseconds>"), 0
+// before its first.
+double statisticsWriterTime(const std::string& lines) {
+    std::ifstream in(lines);
+    long number = 0;
+    double at = 0, last = 0;
+    while (in >> number >> at) last = at;
+    return last;
+}
+
 class StatisticsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -327,9 +337,9 @@ TEST_F(StatisticsManagerTest, UpdateSkipsItsFrameWhileAnotherThreadHoldsTheLockB
         lock.unlock();
     });
     locked.get_future().wait();
-    const auto before = std::chrono::steady_clock::now();
+    // the frame ends while the other thread still holds the lock (it lets go only after)
     frame(400);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    EXPECT_EQ(released.wait_for(0s), std::future_status::timeout);
     EXPECT_EQ(sentCount(), 1u);
     EXPECT_EQ(manager->remainingWait(), -100.0);
     letGo.set_value();
@@ -620,11 +630,12 @@ TEST_F(StatisticsManagerTest, AKilledProcessLosesAtMostTheLastSecondOfStatistics
         const std::string log = dir.file("kill" + std::to_string(run) + ".lines");
         ChildProcess child({helper, file, log}, dir.file("kill" + std::to_string(run) + ".out"));
         ASSERT_TRUE(child.started());
-        // a loaded machine may take seconds to start it: its run counts from its first line
-        for (int wait = 0; wait < 600 && std::ifstream(log).peek() == std::ifstream::traits_type::eof(); ++wait)
-            std::this_thread::sleep_for(50ms);
-        // let it run between 1.5 and 3 s
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500 + 350 * run));
+        // let it run between 1.5 and 3 s of its own time (its frames), however slowly a loaded
+        // machine runs it: killed once its lines reach that time, at whatever step it is then
+        const double runFor = 1500 + 350 * run;
+        for (int wait = 0; wait < 6000 && statisticsWriterTime(log) < runFor && child.running(); ++wait)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GE(statisticsWriterTime(log), runFor) << "the writer did not run";
         ::kill(child.pid(), SIGKILL);
         child.waitForExit(5s);
         // its lines: "<number> <milliseconds since its start>", one per statistic queued

@@ -83,9 +83,18 @@ std::string questE2eWrongForms(const std::string& text) {
 // The hunt's picture (tools/art/make_rpg_quest_art.py): a green disc behind a sword.
 bool questE2eIsHuntGreen(const Rgb& c) { return nearColour(c, {120, 150, 90}, 14); }
 
-int questE2eHuntPixels(ReagentSession& run, const TreeNode& picture) {
-    FIBITMAP* shot = grabWindow(run.id(), run.folder().dir.file("quest_picture.png"));
+// The hunt's green pixels in the quest display's picture, the listing and the window's picture
+// of one held frame; -1 when there is no picture.
+int questE2eHuntPixels(ReagentSession& run) {
+    FIBITMAP* shot = nullptr;
+    const WidgetTree t = run.heldShot(run.folder().dir.file("quest_picture.png"), shot);
     if (!shot) return -1;
+    const int at = questE2eFind(t, "quest_control", "quest_image");
+    if (at < 0) {
+        FreeImage_Unload(shot);
+        return -1;
+    }
+    const TreeNode& picture = t.nodes[static_cast<std::size_t>(at)];
     int found = 0;
     for (int y = picture.y; y < picture.y + picture.h; y += 2)
         for (int x = picture.x; x < picture.x + picture.w; x += 2) found += questE2eIsHuntGreen(pixelAt(shot, x, y)) ? 1 : 0;
@@ -202,11 +211,10 @@ TEST(RPGQuestEndToEnd, AHuntIsAcceptedPlayedPaidAndKept) {
         ASSERT_TRUE(questE2eSeen(t, "quest_control", "quest_image")) << run.log();
         EXPECT_FALSE(questE2eSeen(t, "quest_button", "quest_badge"));
         // looked at a few times: the board's darkening may still be fading away
-        const TreeNode picture = t.nodes[static_cast<std::size_t>(questE2eFind(t, "quest_control", "quest_image"))];
         int green = 0;
         for (int look = 0; look < 6 && green <= 20; ++look) {
             if (look > 0) pauseMs(300);
-            green = questE2eHuntPixels(run, picture);
+            green = questE2eHuntPixels(run);
         }
         EXPECT_GT(green, 20) << "the hunt's picture";
 

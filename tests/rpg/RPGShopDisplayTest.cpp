@@ -62,14 +62,19 @@ bool rpgShopE2eSteel(const Rgb& c) {
 }
 
 // Pixels of steel at the hero's head (the top third of his body); -1 without a hero.
+// The listing and the picture are of one held frame: the hero is in the picture where the
+// listing puts him.
 int rpgShopE2eSteelAtHead(ReagentSession& run, ReagentFolder& folder, const std::string& shotName) {
-    const WidgetTree t = run.tree();
+    FIBITMAP* shot = nullptr;
+    const WidgetTree t = run.heldShot(folder.dir.file(shotName), shot);
+    if (!shot) return -1;
     const auto heroes = t.ofClass("rpg::RPGPlayer");
-    if (heroes.empty()) return -1;
+    if (heroes.empty()) {
+        FreeImage_Unload(shot);
+        return -1;
+    }
     const int body = t.find("body", heroes.front());
     const TreeNode& box = t.nodes[static_cast<std::size_t>(body >= 0 ? body : heroes.front())];
-    FIBITMAP* shot = grabWindow(run.id(), folder.dir.file(shotName));
-    if (!shot) return -1;
     int found = 0;
     for (int y = box.y - 10; y < box.y + box.h / 3; ++y)
         for (int x = box.x - 10; x < box.x + box.w + 10; ++x) found += rpgShopE2eSteel(pixelAt(shot, x, y)) ? 1 : 0;

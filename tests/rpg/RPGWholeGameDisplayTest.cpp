@@ -103,17 +103,20 @@ bool wholeGameGroundMoves(ReagentSession& run, std::chrono::seconds limit) {
 bool wholeGameSteel(const Rgb& c) { return nearColour(c, {160, 165, 180}, 24); }
 
 // The most steel pixels at the hero's head (the top third of his body) over a few looks (he
-// walks and bobs); -1 without a hero.
+// walks and bobs); -1 without a hero. Each look's listing and picture are of one held frame.
 int wholeGameSteelAtHead(ReagentSession& run, const std::string& shotName) {
     int best = -1;
     for (int look = 0; look < 4; ++look) {
-        const WidgetTree t = run.tree();
+        FIBITMAP* shot = nullptr;
+        const WidgetTree t = run.heldShot(run.folder().dir.file(shotName), shot);
+        if (!shot) continue;
         const auto heroes = t.ofClass("rpg::RPGPlayer");
-        if (heroes.empty()) continue;
+        if (heroes.empty()) {
+            FreeImage_Unload(shot);
+            continue;
+        }
         const int body = t.find("body", heroes.front());
         const TreeNode& box = t.nodes[static_cast<std::size_t>(body >= 0 ? body : heroes.front())];
-        FIBITMAP* shot = grabWindow(run.id(), run.folder().dir.file(shotName));
-        if (!shot) continue;
         int found = 0;
         for (int y = box.y - 10; y < box.y + box.h / 3; ++y)
             for (int x = box.x - 10; x < box.x + box.w + 10; ++x) found += wholeGameSteel(pixelAt(shot, x, y)) ? 1 : 0;

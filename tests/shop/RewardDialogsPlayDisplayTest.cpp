@@ -202,8 +202,14 @@ TEST(RewardDialogsPlay, TheChestsVideoGivesManaAndTheFreeSpinsCountdownGoesOnAft
         int w = 0, h = 0;
         ASSERT_TRUE(readWindowSize(session.id(), w, h));
         const DesignFit fit = fitDesignInto(w, h, 1366, 768);
-        FIBITMAP* shot = grabWindow(session.id(), folder.dir.file("wheel.png"));
+        // the window read at a held frame whose listing shows the wheel at rest with nothing over
+        // it: the picture is of that frame, not of one drawn while the grab goes on
+        FIBITMAP* shot = nullptr;
+        const WidgetTree still = session.heldShot(folder.dir.file("wheel.png"), shot);
         ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(still.page, "Fortune");
+        EXPECT_TRUE(seenIn(still, "spin") && !seenIn(still, "spin_disabled")) << "the wheel turns";
+        EXPECT_FALSE(seenIn(still, "bonus_content")) << "the reward box is over the wheel";
         const int probeY = kWheelCentreY - kWheelRadius * 6 / 10;
         EXPECT_EQ(rewardWedgeAt(shot, fit.x(kWheelCentreX), fit.y(probeY)), won)
             << colourText(pixelAt(shot, fit.x(kWheelCentreX), fit.y(probeY)));

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "GameClock.h"
+#include "HarnessProbe.h"
+#include "ScopedEnvironment.h"
 #include "XDriver.h"
 
 using std::chrono::seconds;
@@ -17,12 +19,29 @@ using std::chrono::seconds;
 void pauseMs(int ms) { waitGameMs(ms); }
 
 ReagentSession::ReagentSession(ReagentFolder& folder, const std::string& name, int width, int height)
-    : folder_(folder),
-      log_(folder.dir.file(name + ".log")),
-      treeFile_(folder.dir.file(name + "_tree.txt")),
-      child_(new ChildProcess(folder.command("--windowed " + std::to_string(width) + "x" + std::to_string(height) +
-                                             " --widget-tree '" + treeFile_ + "'"),
-                              log_)) {}
+    : folder_(folder), log_(folder.dir.file(name + ".log")), treeFile_(folder.dir.file(name + "_tree.txt")) {
+    // the test's hold file, or one of the session's own, missing: the program runs by itself
+    const char* named = std::getenv("QZ_TEST_CLOCK_HOLD");
+    if (named && *named) {
+        hold_ = named;
+    } else {
+        hold_ = folder.dir.file(name + "_hold.txt");
+        std::remove(hold_.c_str());
+    }
+    ScopedEnvironment held("QZ_TEST_CLOCK_HOLD", hold_);
+    child_.reset(new ChildProcess(folder.command("--windowed " + std::to_string(width) + "x" + std::to_string(height) +
+                                                 " --widget-tree '" + treeFile_ + "'"),
+                                  log_));
+}
+
+WidgetTree ReagentSession::heldShot(const std::string& path, FIBITMAP*& shot) {
+    // held after the listing's frame: the window shows that frame until the hold is let go
+    WidgetTree t = heldTree(hold_);
+    shot = running() ? grabWindow(id_, path) : nullptr;
+    release(hold_);
+    if (!shot) ADD_FAILURE() << "no picture of the window at the listing's frame";
+    return t;
+}
 
 ::testing::AssertionResult ReagentSession::open(std::chrono::milliseconds settle) {
     if (!folder_.ok || !child_ || !child_->started())

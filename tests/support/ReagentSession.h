@@ -17,6 +17,8 @@
 #include "ReagentFolder.h"
 #include "WidgetTree.h"
 
+struct FIBITMAP;
+
 class ReagentSession {
 public:
     // Starts the program. `name` names the run's files in the folder: its log "<name>.log"
@@ -77,6 +79,14 @@ public:
     // the button pressed and let go, handled at the next frame; the program is held at the
     // second frame after the move. False when the program ended.
     bool heldClick(const std::string& hold, const TreeNode& node);
+    // The window's picture and the listing of one same frame: the listing of the program's next
+    // frame (heldTree), the window grabbed (and saved to `path`) while the program is held after
+    // that frame, then the program runs by itself again. Whatever moves is in the picture where
+    // the listing says, however slowly a loaded machine runs. Every session's program reads a
+    // hold file, its own (missing until then: it runs by itself) unless the test named one
+    // (QZ_TEST_CLOCK_HOLD). The picture is null (and a test failure) when the window could not
+    // be grabbed; the caller unloads it.
+    WidgetTree heldShot(const std::string& path, FIBITMAP*& shot);
     // The program's process id (-1 when it did not start).
     int pid() const;
     // The CPU seconds (user and system) the running program has used so far; 0 when it has
@@ -133,6 +143,7 @@ public:
 private:
     ReagentFolder& folder_;
     std::string log_, treeFile_;
+    std::string hold_;  // the hold file the program reads (heldShot)
     std::unique_ptr<ChildProcess> child_;
     std::string id_;
     int trees_ = 0;

@@ -3,7 +3,8 @@
 //
 // Credits: from the main menu to "Credits"; left alone, the credit shown in "stage" is
 // replaced again and again (a reaction, then a stage of names, then the next reaction); a
-// click on it replaces it at once; below it the banners of the catalogue's games show.
+// click on it replaces it at once; below it the banners of the catalogue's games show. The
+// credits are looked at frame by frame through the test clock's hold file.
 //
 // Teaser: from a save in which "energy" is found, the player drags energy onto fire and makes
 // the sun; after the result page the teaser "Teaser" plays (its title fades in), each click
@@ -29,6 +30,7 @@
 #include "HarnessProbe.h"
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "WidgetTree.h"
 
@@ -89,41 +91,52 @@ std::string creditShown(const WidgetTree& t) {
 
 TEST(ReagentCredits, TheCreditsLoopByThemselvesAndAClickSkipsTheOneShown) {
     ReagentFolder folder("1");
+    // the program runs by itself to the credits page (no hold file yet), then is looked at
+    // frame by frame: a credit shown for a second (a few frames) is seen on any machine
+    const std::string hold = folder.dir.file("hold.txt");
+    ScopedEnvironment stepped("QZ_TEST_CLOCK_HOLD", hold);
     ReagentSession p(folder, "credits");
     ASSERT_TRUE(p.open());
     openCreditsFromMainMenu(p);
     ASSERT_TRUE(waitForText(p.logPath(), "reagent: page Credits", seconds(5))) << p.log();
+    ASSERT_TRUE(p.holdAt(hold, p.heldFrame() + 1)) << p.log();
+    const auto frames = [](int ms) { return ms / gameclock::kStepMs + 1; };
 
     // left alone: reaction, stage, reaction, stage ... (1 s and 5 s each)
     std::vector<std::string> shown;
-    GameDeadline end(seconds(16));
-    while (!end.passed() && shown.size() < 4) {
-        const std::string now = creditShown(p.tree());
+    WidgetTree t;
+    for (int frame = 0; frame < frames(16000) && shown.size() < 4; ++frame) {
+        t = p.heldFrameTree(hold);
+        const std::string now = creditShown(t);
         if (!now.empty() && (shown.empty() || shown.back() != now)) shown.push_back(now);
-        pause(150);
     }
     ASSERT_GE(shown.size(), 4u) << "the credits did not move on by themselves";
     EXPECT_EQ(shown[0].compare(0, 5, "stage") == 0 || shown[0] == "reaction", true);
-    // the two credits of the file take turns (the testers' one is left out)
+    // the two credits of the file take turns (the testers' one is left out), each after a reaction
     bool team = false, craft = false;
-    for (const std::string& s : shown) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::string& s = shown[i];
         team = team || s == "stage Game design: the puzzle bench";
         craft = craft || s == "stage Pictures: the pixel kiln";
         EXPECT_NE(s, "stage Testing: the night shift");
+        if (i > 0) EXPECT_TRUE(s == "reaction" || shown[i - 1] == "reaction") << s << " right after " << shown[i - 1];
     }
     EXPECT_TRUE(team || craft);
 
     // a click on a stage of names replaces it at once
-    WidgetTree t = p.treeWhen([](const WidgetTree& now) { return creditShown(now).compare(0, 5, "stage") == 0; });
+    for (int frame = 0; frame < frames(8000) && creditShown(t).compare(0, 5, "stage") != 0; ++frame)
+        t = p.heldFrameTree(hold);
     const std::string before = creditShown(t);
     ASSERT_EQ(before.compare(0, 5, "stage"), 0);
     const int frame = t.find("frame", t.find("stage"));
     ASSERT_GE(frame, 0);
-    GameDeadline clicked(seconds(3));
-    p.click(t.nodes[static_cast<size_t>(frame)]);
-    t = p.treeWhen([&](const WidgetTree& now) { return creditShown(now) != before; }, seconds(3));
+    ASSERT_TRUE(p.heldClick(hold, t.nodes[static_cast<size_t>(frame)]));
+    const uint64_t clicked = p.heldFrame();
+    for (int step = 0; step < frames(8000) && creditShown(t) == before; ++step) t = p.heldFrameTree(hold);
     EXPECT_EQ(creditShown(t), "reaction");
-    EXPECT_FALSE(clicked.passed()) << "the next credit came later than 3 s of the game's time after the click";
+    EXPECT_LE(p.heldFrame() - clicked, static_cast<uint64_t>(frames(3000)))
+        << "the next credit came later than 3 s of the game's time after the click";
+    p.release(hold);
     EXPECT_TRUE(seenNode(t, "product_id"));
 
     // the catalogue's banners below: each game's picture, its links and its platforms

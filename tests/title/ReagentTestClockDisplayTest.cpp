@@ -53,8 +53,8 @@ TEST(ReagentTestClock, FramesMoveTheTimeByTheStepAndSignalsMoveTheDate) {
 
 // The hold file asks for the listing of a frame ("F tree N"): the program writes it when it
 // stands at frame F, and waits there; no key goes through the X server, so the listing is of
-// that frame on any machine. Asked for again at the same frame it is the same listing; a number
-// not above the last listing's asks for none.
+// that frame on any machine, and announces it by the number asked for. Asked for again at the
+// same frame it is the same listing; a number not above the last listing's asks for none.
 TEST(ReagentTestClock, TheHoldFileAsksForTheListingOfAFrame) {
     ReagentFolder folder("1");
     ASSERT_TRUE(folder.ok);
@@ -86,5 +86,18 @@ TEST(ReagentTestClock, TheHoldFileAsksForTheListingOfAFrame) {
     }
     ASSERT_TRUE(run.holdAt(hold, start + 9));
     EXPECT_EQ(readWholeFile(run.logPath()).find("reagent: widget tree 4"), std::string::npos);
+
+    // a listing is announced by the number asked for, however far above the last one's that
+    // is: a driver waits for the line of its own number
+    for (const std::string number : {"7", "9223372036854775807"}) {
+        ASSERT_TRUE(run.holdAt(hold, start + 10));
+        {
+            std::ofstream(hold + ".part") << start + 10 << " tree " << number << "\n";
+            ASSERT_EQ(std::rename((hold + ".part").c_str(), hold.c_str()), 0);
+        }
+        EXPECT_TRUE(waitForText(run.logPath(), "reagent: widget tree " + number + "\n"))
+            << "the listing asked for as " << number << " is announced otherwise:\n"
+            << readWholeFile(run.logPath());
+    }
     run.release(hold);
 }
