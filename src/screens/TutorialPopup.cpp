@@ -14,6 +14,7 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/PressedWidget.h"
+#include "gui/DrawnCaption.h"
 #include "gui/GuiServices.h"
 #include "gui/Label.h"
 #include "gui/TipRegion.h"
@@ -80,25 +81,40 @@ bool contains(const ofRectangle& r, const ofPoint& p) {
 // The screen rectangles of what a player presses on the page (shown buttons, group and element
 // pictures, widgets pressed as a whole) and of what must stay in sight (widgets carrying
 // "tut_keep_clear": a health bar, a goal's text) outside the arrow, other than those that hold
-// the target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget
+// the target (a pane, a whole-page button), and of the texts shown (a counter, an element's
+// caption): a tip's plate keeps clear of them. Pictures a widget
 // draws outside the tree (the portrait field's groups and elements) count as its children, as
 // in the widget listing.
 void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
-                       std::vector<ofRectangle>& out) {
+                       std::vector<ofRectangle>& out, bool inTip = false) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    // (another tip's words are no text of the page)
+    inTip = inTip || dynamic_cast<TutorialArrow*>(widget) != nullptr;
+    const WidgetMatrix placed = outer * Widget::globalTransform(widget);
     if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
         dynamic_cast<PressedWidget*>(widget) || widget->has(kKeepClear)) {
-        const ofRectangle r =
-            WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget));
+        const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), placed);
         if (r.width > 0 && r.height > 0 && !contains(r, target)) out.push_back(r);
     }
-    for (Widget* child : widget->children()) collectPressables(child, arrow, target, outer, out);
+    // the texts a player reads: a text widget's drawn lines (else its box), the caption a
+    // widget draws itself (an element picture's name, below its picture), the target's too
+    const auto text = [&](const ofRectangle& local) {
+        const ofRectangle r = WidgetTransform::transformRect(local, placed);
+        if (!inTip && r.width > 0 && r.height > 0) out.push_back(r);
+    };
+    if (auto* label = dynamic_cast<Label*>(widget)) {
+        const ofRectangle ink = label->drawnTextBox();
+        if (!label->getText().empty() || !label->getResolvedText().empty())
+            text(ink.width > 0 && ink.height > 0 ? ink : label->getBounds());
+    }
+    if (auto* captioned = dynamic_cast<DrawnCaption*>(widget)) text(captioned->captionBox());
+    for (Widget* child : widget->children()) collectPressables(child, arrow, target, outer, out, inTip);
     if (auto* source = dynamic_cast<DrawnWidgetSource*>(widget)) {
         std::vector<Widget*> drawn;
         Widget* space = nullptr;
         source->listDrawnWidgets(drawn, space);
         const WidgetMatrix placed = outer * Widget::globalTransform(space ? space : widget);
-        for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out);
+        for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out, inTip);
     }
 }
 

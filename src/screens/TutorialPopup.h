@@ -83,7 +83,8 @@ public:
     // few units off it instead, without an offset: backed off to the picture's edge on its own
     // side, else from the opposite side, else from either side across (a "tutorial_file" of the
     // property widget keeps its own side); the first place free, else as laid out.
-    // Its text's plate is then placed by placePlate, clear of what the page's player presses.
+    // Its text's plate is then placed by placePlate, clear of what the page's player presses
+    // and reads. The arrow goes on the page (z kArrowZ), drawn over all the page shows.
     virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,
                             const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget = nullptr);
     // showAtRect at the widget's screen rectangle, the widget giving the properties, its plate
@@ -112,7 +113,8 @@ public:
     static ofRectangle placePlate(TutorialArrow* arrow, const ofRectangle& target,
                                   const std::vector<ofRectangle>& pressables, const ofRectangle& window,
                                   bool* free = nullptr);
-    // placePlate among the pressables of the page the arrow is on (its top widget): inside the
+    // placePlate among the pressables of the page the arrow is on (its top widget), its shown
+    // texts among them (a text widget's drawn lines, an element picture's caption): inside the
     // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
     // its sides, when a place there is free, else in the window of the screen's logical size.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoImages.h"
+#include "WidgetTree.h"
 #include "ScopedScreen.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Config.h"
@@ -710,4 +711,72 @@ TEST_F(TutorialPopupTest, AnArrowBacksOffATextThatCameUnderItAndReturnsWhenItGoe
     frame(arrow, 100);
     const ofPoint back = arrow->getBasePosition() + arrow->getOffset();
     EXPECT_TRUE(near(back.x, own.x) && near(back.y, own.y)) << back.y;
+}
+
+// The pane's row of element pictures, as the first tutorial shows it ("Tap this element"), a
+// counter beside it and a button above (each picture 64 units tall, its caption reaching 14 below
+// it, as in the landscape pane): the tip pointing at the middle element from above has
+// no room above its arrow, and the place below the element (4 units under its box) lies over
+// the captions the pictures draw under themselves. In the page's listing, the plate (where it
+// rests, its swing with it) covers no caption and no text's drawn lines. (The plate covered
+// "Earth", "Fire" and "Water"; the search tip's plate "Elements: 5 / 21".)
+TEST_F(TutorialPopupTest, APlateKeepsClearOfTheCaptionsAndCountersOfThePage) {
+    demo.app.setConfig(std::unique_ptr<Config>(new Config()));
+    PlayfieldModule::of(demo.app).loadElementImages();
+    const char* names[] = {"earth", "fire", "water"};
+    std::vector<ElementImage*> row;
+    for (int i = 0; i < 3; ++i) {
+        auto* element = new ElementImage(names[i], "");
+        element->setName(names[i]);
+        element->setOwned(true);
+        element->setFrame(ofRectangle(520 + i * 90.0f, 300, 70, 64));
+        page->addChild(element, 10, true);
+        row.push_back(element);
+    }
+    ASSERT_GT(row[1]->captionBox().height, 0.0f);
+    auto* counter = new Label("counter");
+    counter->setOwned(true);
+    counter->setText(false, "Elements: 5 / 21");
+    counter->setFrame(ofRectangle(860, 300, 200, 30));
+    page->addChild(counter, 10, true);
+    auto* above = new JButton("above");
+    above->setOwned(true);
+    above->setFrame(ofRectangle(300, 60, 800, 150));
+    page->addChild(above, 10, true);
+
+    popup.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kDown, row[1], ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("arrow_element");
+    ASSERT_TRUE(arrow->isVisible());
+    const float swing = std::fabs(arrow->getAmplitude());
+    ScreenScale screen;
+    screen.fitScale = 1.0f;
+    screen.baseFactor = 1.0f;
+    std::string out;
+    appendWidgetLines(out, page, 0, 1.0f, WidgetMatrix(), screen);
+    const WidgetTree tree = WidgetTree::parse("page\tPlain\n" + out);
+    const int plate = tree.find("plate", tree.find("arrow_element"));
+    ASSERT_GE(plate, 0);
+    const TreeNode& p = tree.nodes[static_cast<size_t>(plate)];
+    const ofRectangle swept(p.x - swing, p.y - swing, p.w + 2 * swing, p.h + 2 * swing);
+    int texts = 0;
+    for (const TreeNode& n : tree.nodes) {
+        if (n.hasCaption) {
+            ++texts;
+            EXPECT_FALSE(meets(swept, ofRectangle(n.caption.x, n.caption.y, n.caption.w, n.caption.h)))
+                << n.name << "'s caption at " << n.caption.x << "," << n.caption.y << " " << n.caption.w << "x"
+                << n.caption.h << ", the plate at " << p.x << "," << p.y << " " << p.w << "x" << p.h;
+        }
+        if (n.name == "counter") {
+            // (its drawn lines where it has drawn them, else its box)
+            ++texts;
+            const ofRectangle at = n.hasInk ? ofRectangle(n.inkX, n.inkY, n.inkW, n.inkH) : ofRectangle(n.x, n.y, n.w, n.h);
+            EXPECT_FALSE(meets(swept, at)) << "the counter at " << at.x << "," << at.y << ", the plate at " << p.x << ","
+                                           << p.y;
+        }
+    }
+    EXPECT_EQ(texts, 4) << "three captions and the counter listed";
+    for (ElementImage* e : row) {
+        e->detachFromParent();
+        Widget::destroy(e);
+    }
 }
