@@ -230,17 +230,26 @@ bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
 
 // Widens `out` by the screen rectangles of the widget's shown descendants (an arrow put on it
 // left out): what they draw belongs to the widget's picture.
+void widen(ofRectangle& out, const ofRectangle& r) {
+    if (r.width <= 0 || r.height <= 0) return;
+    const float left = std::min(out.x, r.x), top = std::min(out.y, r.y);
+    const float right = std::max(out.x + out.width, r.x + r.width);
+    const float bottom = std::max(out.y + out.height, r.y + r.height);
+    out = ofRectangle(left, top, right - left, bottom - top);
+}
+
+// The caption the widget draws itself (an element picture's name, reaching below its box).
+void addCaption(Widget* widget, ofRectangle& out) {
+    if (auto* captioned = dynamic_cast<DrawnCaption*>(widget))
+        widen(out, WidgetTransform::transformRect(captioned->captionBox(), Widget::globalTransform(widget)));
+}
+
 void addDescendants(Widget* widget, ofRectangle& out) {
     for (Widget* child : widget->children()) {
         if (!child || !child->isVisible() || child->getAlpha() <= 0.05f || dynamic_cast<TutorialArrow*>(child))
             continue;
-        const ofRectangle r = WidgetTransform::transformRect(child->getBounds(), Widget::globalTransform(child));
-        if (r.width > 0 && r.height > 0) {
-            const float left = std::min(out.x, r.x), top = std::min(out.y, r.y);
-            const float right = std::max(out.x + out.width, r.x + r.width);
-            const float bottom = std::max(out.y + out.height, r.y + r.height);
-            out = ofRectangle(left, top, right - left, bottom - top);
-        }
+        widen(out, WidgetTransform::transformRect(child->getBounds(), Widget::globalTransform(child)));
+        addCaption(child, out);
         addDescendants(child, out);
     }
 }
@@ -346,7 +355,10 @@ void TutorialPopup::chooseFile(TutorialArrow* a, int direction, Widget* property
 
 ofRectangle TutorialPopup::pictureRectOf(Widget* widget) {
     ofRectangle out = screenRectOf(widget);
-    if (widget) addDescendants(widget, out);
+    if (widget) {
+        addCaption(widget, out);
+        addDescendants(widget, out);
+    }
     return out;
 }
 

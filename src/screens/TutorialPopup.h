@@ -67,7 +67,8 @@ public:
     static ofRectangle screenRectOf(Widget* widget);
     // The screen rectangle of all the widget draws: its own rectangle (screenRectOf) widened by
     // those of its shown descendants, tutorial arrows left out (a world object is an empty box
-    // at its pivot, its picture a child around it).
+    // at its pivot, its picture a child around it), and by the captions they draw themselves
+    // (an element picture's name, below its box).
     static ofRectangle pictureRectOf(Widget* widget);
 
     // The living arrow of that name, else a new hidden one appended to the list.

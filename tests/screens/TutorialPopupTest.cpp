@@ -775,6 +775,30 @@ TEST_F(TutorialPopupTest, APlateKeepsClearOfTheCaptionsAndCountersOfThePage) {
         }
     }
     EXPECT_EQ(texts, 4) << "three captions and the counter listed";
+
+    // pointing up at the element from below, a title over the row (no room above) and the
+    // neighbours beside it: the arrow backs off the element's picture, its caption with it, and
+    // rests clear of every caption
+    popup.removeAll();
+    frame(page, 16);
+    auto* title = new Label("title");
+    title->setOwned(true);
+    title->setText(false, "Basics");
+    title->setFrame(ofRectangle(500, 220, 300, 78));
+    page->addChild(title, 10, true);
+    popup.showAtWidget("from_below", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp, row[1], ofPoint(0, 0, 0));
+    TutorialArrow* below = popup.arrow("from_below");
+    ASSERT_TRUE(below->isVisible());
+    const ofRectangle picture = arrowPictureOf(below);
+    for (ElementImage* e : row) {
+        const ofRectangle c = e->captionBox();
+        const ofRectangle f = e->getFrame();
+        const ofRectangle caption(f.x + c.x, f.y + c.y, c.width, c.height);
+        EXPECT_FALSE(meets(picture, caption)) << e->getName() << "'s caption " << caption.y << " to "
+                                              << caption.y + caption.height << ", the arrow from " << picture.y;
+    }
+    EXPECT_LE(distanceTo(ofRectangle(610, 300, 70, 78), below->getBasePosition() + below->getOffset()), 6.0f)
+        << "it points at the element and its caption";
     for (ElementImage* e : row) {
         e->detachFromParent();
         Widget::destroy(e);
