@@ -1,7 +1,8 @@
 // The wide play page's toolbar hint cards, in both landscape shapes and both languages: each
 // card's count, measured with the shape's own fonts as its largest and smallest counts draw it,
 // lies under none of the card's buttons and pictures drawn over it (its buy dot, its bulb); the
-// card's frame, a picture around the whole card, is no such cover.
+// card's frame, a picture around the whole card, is no such cover. The log button's words lie
+// off its badge.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -122,6 +123,43 @@ TEST_F(ToolbarHintCards, NoDotOrPictureOfACardLiesOverItsCount) {
                     }
                 }
             }
+        }
+    }
+}
+
+// The toolbar's log button of the play and puzzle pages: its words, measured in both languages
+// with the shape's fonts, lie clear of the badge that counts new entries at its corner.
+// («Записи» ran under the badge.)
+TEST_F(ToolbarHintCards, TheLogButtonsBadgeLiesOffItsWords) {
+    for (const char* language : {"EN", "RU"}) {
+        for (const std::string shape : {"1366x768/groups_landscape.xml", "1024x768/groups_landscape.xml",
+                                        "1366x768/puzzle_landscape.xml", "1024x768/puzzle_landscape.xml"}) {
+            use(shape.substr(0, shape.find('/')), language);
+            TiXmlDocument page;
+            ASSERT_TRUE(loadXmlFile(&page, kCardsData + "/aspect/" + shape)) << shape;
+            const TiXmlElement* log = nullptr;
+            for (const TiXmlElement* e = page.RootElement()->FirstChildElement(); e && !log; e = e->NextSiblingElement())
+                for (const TiXmlElement* c = e->FirstChildElement("Button"); c && !log; c = c->NextSiblingElement("Button"))
+                    if (getXmlAttribute(c, "name", std::string()) == "log") log = c;
+            ASSERT_NE(log, nullptr) << shape;
+            const TiXmlElement* words = nullptr;
+            const TiXmlElement* badge = nullptr;
+            for (const TiXmlElement* e = log->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                if (getXmlAttribute(e, "name", std::string()) == "log_text") words = e;
+                if (getXmlAttribute(e, "name", std::string()) == "badge") badge = e;
+            }
+            ASSERT_TRUE(words && badge) << shape;
+            std::unique_ptr<Label> label(new Label());
+            label->loadXml("layout.xml", const_cast<TiXmlElement*>(words));
+            label->setText(false, strings_->getString("MENU_LOG"));
+            label->relayout(0, true);
+            const ofRectangle ink = label->getMeasuredRect();
+            const ofRectangle box = boxOf(words);
+            const ofRectangle drawn(box.x + (box.width - ink.width) / 2, box.y + (box.height - ink.height) / 2, ink.width,
+                                    ink.height);
+            EXPECT_FALSE(meets(boxOf(badge), drawn))
+                << language << " " << shape << ": the badge at " << boxOf(badge).x << " over \""
+                << strings_->getString("MENU_LOG") << "\" drawn from " << drawn.x << " to " << drawn.x + drawn.width;
         }
     }
 }
