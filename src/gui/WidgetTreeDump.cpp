@@ -95,8 +95,10 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     };
     if (shown)
         if (const auto* captioned = dynamic_cast<const DrawnCaption*>(widget)) addBox("caption", captioned->captionBox());
-    if (shown)
-        if (const auto* view = dynamic_cast<const ScrollView*>(widget)) addBox("scroll_arrow", view->getDrawnHint());
+    if (const auto* view = dynamic_cast<const ScrollView*>(widget)) {
+        flags += (flags.empty() ? "" : " ") + std::string("list");
+        if (shown) addBox("scroll_arrow", view->getDrawnHint());
+    }
     if (label || !flags.empty()) out += '\t';
     if (label) out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);
     if (!flags.empty()) out += "\t" + flags;

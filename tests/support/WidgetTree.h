@@ -15,6 +15,7 @@ struct TreeNode {
     bool enabled = true;  // false for a button listed as "disabled"
     bool active = false;  // a button listed as "active" (the chosen tab)
     bool turned = false;  // drawn turned by an angle: its boxes are the upright ones around it
+    bool list = false;    // a scrolled list: its items are seen inside its box only
     std::string missingPicture;  // the picture file an image widget should show and has not
     // a box in window pixels
     struct Box {
