@@ -413,6 +413,20 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
             const int others[] = {family == kUp ? kDown : family == kDown ? kUp : family == kLeft ? kRight : kLeft,
                                   upright ? kLeft : kUp, upright ? kRight : kDown};
             for (int other : others) places.emplace_back(other, atSide(other));
+            // then the tip slid along each side from its middle towards its ends, nearest first
+            // (an arrow below a button in a corner, clear of a picture's middle beside it)
+            const int sides[] = {family, others[0], others[1], others[2]};
+            for (int step = 1; step <= 4; ++step)
+                for (int side : sides)
+                    for (int sign : {-1, 1}) {
+                        ofPoint at = atSide(side);
+                        const float along = static_cast<float>(sign * step) / 8.0f;
+                        if (side == kUp || side == kDown)
+                            at.x += along * plateTarget.width;
+                        else
+                            at.y += along * plateTarget.height;
+                        places.emplace_back(side, at);
+                    }
         }
         Widget* root = page;
         while (root->getParent()) root = root->getParent();

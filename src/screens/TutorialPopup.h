@@ -82,8 +82,9 @@ public:
     // "tut_keep_clear", over the middle of something pressed, or outside the window (the
     // target's own texts count, widgets holding the target's centre do not), it points at the target's picture from a
     // few units off it instead, without an offset: backed off to the picture's edge on its own
-    // side, else from the opposite side, else from either side across (a "tutorial_file" of the
-    // property widget keeps its own side); the first place free, else as laid out.
+    // side, else from the opposite side, else from either side across, else from a side with its
+    // tip slid from the side's middle towards its ends (a "tutorial_file" of the property widget
+    // keeps its own side); the first place free, else as laid out.
     // Its text's plate is then placed by placePlate, clear of what the page's player presses
     // and reads. The arrow goes on the page (z kArrowZ), drawn over all the page shows.
     virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,

@@ -804,3 +804,33 @@ TEST_F(TutorialPopupTest, APlateKeepsClearOfTheCaptionsAndCountersOfThePage) {
         Widget::destroy(e);
     }
 }
+
+// A button in the window's corner (the play page's search button), a text right of it (the
+// elements counter) and a picture below it whose middle lies under the button's right edge: the
+// arrow pointing left at the button from its right would cover the text, and the one pointing up
+// from below the button's middle would cover the picture's middle; it points up from below the
+// button with its tip slid towards the button's left end, clear of both and inside the window.
+// (The search tip's arrow lay over "Elements: 5 / 21".)
+TEST_F(TutorialPopupTest, AnArrowSlidesAlongASideOfItsTargetWhereTheMiddlesAreTaken) {
+    const auto add = [this](Widget* widget, const ofRectangle& frame) {
+        widget->setOwned(true);
+        widget->setFrame(frame);
+        page->addChild(widget, 10, true);
+        return widget;
+    };
+    Widget* search = add(new JButton("search"), ofRectangle(20, 12, 64, 64));
+    auto* counter = new Label("counter");
+    counter->setText(false, "Elements: 5 / 21");
+    add(counter, ofRectangle(110, 22, 224, 40));
+    Widget* group = add(new JButton("group"), ofRectangle(36, 100, 96, 96));
+    popup.showAtWidget("search_tip", "HINT_DLG_USE_SEACRH", TutorialPopup::kLeft, search, ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("search_tip");
+    const ofRectangle picture = arrowPictureOf(arrow);
+    EXPECT_FALSE(meets(picture, counter->getFrame())) << "the arrow from " << picture.x << "," << picture.y;
+    const ofRectangle g = group->getFrame();
+    EXPECT_FALSE(meets(picture, ofRectangle(g.x + g.width / 2, g.y + g.height / 2, 0.01f, 0.01f)))
+        << "over the group's middle, the arrow from " << picture.x << "," << picture.y;
+    EXPECT_GE(picture.x, 0.0f);
+    EXPECT_LE(distanceTo(search->getFrame(), arrow->getBasePosition() + arrow->getOffset()), 4.0f)
+        << "it points at the button";
+}

@@ -499,12 +499,14 @@ std::string tipFaults(const WidgetTree& t) {
 }  // namespace
 
 // The tips a new player meets on the wide play page, in both landscape shapes and both
-// languages: "Tap this element" at the first element of the first tutorial, and "Stuck? Take a
-// hint" at the toolbar's hint button after three failed reactions (air with earth). Each is drawn
+// languages: "Tap this element" at the first element of the first tutorial, "Stuck? Take a
+// hint" at the toolbar's hint button after three failed reactions (air with earth), and in 16:9
+// the search tip after ten changes of the groups without a choice. Each is drawn
 // over what it lies on, its plate off the texts, captions and controls around it, its arrow off
 // the texts. (The element tip's plate covered the pane's captions; the hint tip's plate was drawn
-// under the hint cards, its arrow over the first card's count.)
-TEST(ReagentTutorialTips, TheElementAndHintTipsCoverNoTextAndAreDrawnOnTop) {
+// under the hint cards, its arrow over the first card's count; the search tip's arrow and plate
+// covered "Elements: 5 / 21".)
+TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop) {
     for (const int width : {1366, 1024}) {
         for (const char* language : {"EN", "RU"}) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(width) + "x768");
@@ -555,6 +557,25 @@ TEST(ReagentTutorialTips, TheElementAndHintTipsCoverNoTextAndAreDrawnOnTop) {
             pause(1000);
             t = run.tree();
             EXPECT_EQ(tipFaults(t), "") << "the hint tip";
+
+            // ten changes of the groups without choosing an element: the search tip, at the
+            // search button beside the elements counter (in 16:9, where it lay over the counter)
+            if (width != 1366) continue;
+            for (int change = 0; change < 16 && arrow(t, "tutorial_arrow_search") < 0; ++change) {
+                const int basics = group(t, "basics", "left");
+                pause(800);
+                if (basics >= 0)
+                    run.click(t.nodes[static_cast<size_t>(basics)]);
+                else
+                    ASSERT_TRUE(run.clickWhenShown("Groups", "back", "toolbar")) << change;
+                pause(1500);
+                t = run.tree();
+            }
+            t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "tutorial_arrow_search") >= 0; }, seconds15);
+            ASSERT_GE(arrow(t, "tutorial_arrow_search"), 0) << "no search tip after ten changes of the groups";
+            pause(1000);
+            t = run.tree();
+            EXPECT_EQ(tipFaults(t), "") << "the search tip";
         }
     }
 }
