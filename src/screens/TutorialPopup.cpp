@@ -228,8 +228,7 @@ bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
     return found;
 }
 
-// Widens `out` by the screen rectangles of the widget's shown descendants (an arrow put on it
-// left out): what they draw belongs to the widget's picture.
+// Widens `out` to hold the rectangle (an empty one adds nothing).
 void widen(ofRectangle& out, const ofRectangle& r) {
     if (r.width <= 0 || r.height <= 0) return;
     const float left = std::min(out.x, r.x), top = std::min(out.y, r.y);
@@ -244,6 +243,8 @@ void addCaption(Widget* widget, ofRectangle& out) {
         widen(out, WidgetTransform::transformRect(captioned->captionBox(), Widget::globalTransform(widget)));
 }
 
+// Widens `out` by the screen rectangles of the widget's shown descendants and the captions they
+// draw (an arrow put on it left out): what they draw belongs to the widget's picture.
 void addDescendants(Widget* widget, ofRectangle& out) {
     for (Widget* child : widget->children()) {
         if (!child || !child->isVisible() || child->getAlpha() <= 0.05f || dynamic_cast<TutorialArrow*>(child))
