@@ -15,6 +15,7 @@
 #include "gui/GuiServices.h"
 #include "core/EventDispatcher.h"
 #include "gui/JImage.h"
+#include "gui/DrawnCaption.h"
 #include "gui/Label.h"
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -534,6 +535,7 @@ void ScrollView::drawItemSqueezed(Widget* item, const ofPoint& cp, float b) {
 
 void ScrollView::drawSelf() {
     atEnd_ = false;
+    drawnHint_ = ofRectangle();
     lastItem_ = nullptr;
     const ChildList items = content_->children();
     for (ChildList::const_reverse_iterator it = items.rbegin(); it != items.rend(); ++it) {
@@ -603,6 +605,7 @@ void ScrollView::drawScrollHint() {
     const ofRectangle at = hintPlace(ofPoint(layout.width, layout.height, 0),
                                      ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0), drawnTexts());
     arrowDownImage_->draw(at.x, at.y);
+    drawnHint_ = at;
     ofSetColor(255, 255, 255, 255);
 }
 
@@ -616,6 +619,11 @@ void addDrawnTexts(Widget* widget, const WidgetMatrix& toView, std::vector<ofRec
             const ofRectangle ink = label->drawnTextBox();
             out.push_back(WidgetTransform::transformRect(ink.width > 0 && ink.height > 0 ? ink : label->getBounds(), placed));
         }
+    }
+    // a text a widget draws by itself (an element picture's name)
+    if (auto* captioned = dynamic_cast<DrawnCaption*>(widget)) {
+        const ofRectangle caption = captioned->captionBox();
+        if (caption.width > 0 && caption.height > 0) out.push_back(WidgetTransform::transformRect(caption, placed));
     }
     for (Widget* child : widget->children()) addDrawnTexts(child, toView, out);
 }

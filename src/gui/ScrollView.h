@@ -149,7 +149,8 @@ public:
     // clips.
     WidgetMatrix squeezeOf(const Widget* item) const;
     // The boxes the shown texts of the items drawn cover, in the view's units as drawn
-    // (squeezed): a text's drawn lines once it has drawn them, else its box.
+    // (squeezed): a text's drawn lines once it has drawn them, else its box; the caption a
+    // widget draws itself (DrawnCaption, an element picture's name).
     std::vector<ofRectangle> drawnTexts() const;
     // Where the arrow hinting at more below, of that size, is drawn in a view of that size: at
     // the middle of its foot (5 units above it), or where that covers a text (boxes in the
@@ -157,6 +158,9 @@ public:
     // few units off them; the middle when no place along the foot is free.
     static ofRectangle hintPlace(const ofPoint& viewSize, const ofPoint& arrowSize,
                                  const std::vector<ofRectangle>& texts);
+    // Where the arrow hinting at more below was drawn at the last draw, in the view's own
+    // units; empty when it was not drawn.
+    const ofRectangle& getDrawnHint() const { return drawnHint_; }
     double getHintTime() const { return hintTime_; }
 
 protected:
@@ -194,6 +198,7 @@ private:
     std::string arrowUpPath_;
     std::string arrowDownPath_;
     double hintTime_ = 0;
+    ofRectangle drawnHint_;  // where the arrow hinting at more below was drawn, empty when it was not
     bool draggedVertically_ = false;
     bool showHint_ = true;
     bool forceBorder_ = false;

@@ -10,6 +10,7 @@
 #include "graphics/ScreenScale.h"
 #include "gui/JButton.h"
 #include "gui/JImage.h"
+#include "gui/DrawnCaption.h"
 #include "gui/Label.h"
 #include "gui/ScrollView.h"
 #include "gui/Widget.h"
@@ -82,6 +83,22 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     if (button && button->getState() == "active") flags += (flags.empty() ? "" : " ") + std::string("active");
     if (!missing.empty()) flags += (flags.empty() ? "" : " ") + std::string("no_picture:") + field(missing, true);
     if (turned) flags += (flags.empty() ? "" : " ") + std::string("turned");
+    // a box of the window a widget draws beside its own children: "<what>:X,Y,W,H"
+    const auto addBox = [&](const char* what, const ofRectangle& local) {
+        if (local.width <= 0 || local.height <= 0) return;
+        const ofRectangle r = screen.toWindowRect(WidgetTransform::transformRect(local, placed));
+        const long l = rounded(r.x), t = rounded(r.y);
+        char box[96];
+        std::snprintf(box, sizeof box, "%s:%ld,%ld,%ld,%ld", what, l, t, rounded(r.x + r.width) - l,
+                      rounded(r.y + r.height) - t);
+        flags += (flags.empty() ? "" : " ") + std::string(box);
+    };
+    if (shown)
+        if (const auto* captioned = dynamic_cast<const DrawnCaption*>(widget)) addBox("caption", captioned->captionBox());
+    if (const auto* view = dynamic_cast<const ScrollView*>(widget)) {
+        flags += (flags.empty() ? "" : " ") + std::string("list");
+        if (shown) addBox("scroll_arrow", view->getDrawnHint());
+    }
     if (label || !flags.empty()) out += '\t';
     if (label) out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);
     if (!flags.empty()) out += "\t" + flags;

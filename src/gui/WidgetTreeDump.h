@@ -19,7 +19,11 @@
 // "no_picture:PATH" for an image or button that should show the picture of that file and has
 // none (missing or unreadable), "turned" for a widget drawn turned by any angle but a half or a
 // whole turn, by its own rotation or an ancestor's (its box, and a text's INK, are then the
-// upright boxes around it). A text widget that has drawn its text adds INK, the box its drawn
+// upright boxes around it), "caption:X,Y,W,H" for a shown widget that draws a text of its own
+// (DrawnCaption, an element picture's name: the box it may cover, in window pixels), "list"
+// for a scrolled list (a ScrollView, whose items it shows only inside its box) and
+// "scroll_arrow:X,Y,W,H" for a scrolled list that drew its arrow hinting at more below (where,
+// in window pixels). A text widget that has drawn its text adds INK, the box its drawn
 // lines cover ("X,Y,W,H" in window pixels, each line from its first to its last character, a
 // line height tall), and each drawn LINE (the text as wrapped), after FLAGS (an empty one when
 // it has none). Tabs, line breaks and other control characters in

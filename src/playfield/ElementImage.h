@@ -18,10 +18,11 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/DrawnCaption.h"
 #include "playfield/BaseElementImage.h"
 #include "playfield/ElementImagesManager2.h"
 
-class ElementImage : public BaseElementImage {
+class ElementImage : public BaseElementImage, public DrawnCaption {
 public:
     enum Layer {
         LayerFrame = 0,
@@ -60,7 +61,7 @@ public:
     // applied): the label rectangle, as tall as a line of the name's font at least about its
     // middle (the name is centred in it), and a unit wider and taller for the shadow. Empty
     // while no name is shown.
-    ofRectangle captionBox() const;
+    ofRectangle captionBox() const override;
     uint32_t getLabelColor() const { return labelColor_; }
     // The colour of the shadow one unit below and right of the name.
     static constexpr uint32_t kLabelShadowColor = 0xD0000000u;

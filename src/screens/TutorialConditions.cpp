@@ -135,7 +135,9 @@ void TutorialShowHint::step() {
             const double ratio = scale.logicalHeight ? static_cast<double>(scale.logicalWidth) / scale.logicalHeight : 0;
             if (ratio > 1.4) direction = TutorialPopup::kLeft;
         }
-        if (button) popup_.attachToWidget("tutorial_arrow_hint", "HINT_DLG_USE_HINT", direction, button, ofPoint(0, 0, 0));
+        // on the page, above the toolbar's hint cards drawn after the button, its plate and arrow
+        // clear of their texts
+        if (button) popup_.showAtWidget("tutorial_arrow_hint", "HINT_DLG_USE_HINT", direction, button, ofPoint(0, 0, 0));
         state_ = 1;
         threshold_ = kThresholds[index_];
         failures_ = 0;

@@ -14,6 +14,7 @@
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
 #include "gui/PressedWidget.h"
+#include "gui/DrawnCaption.h"
 #include "gui/GuiServices.h"
 #include "gui/Label.h"
 #include "gui/TipRegion.h"
@@ -80,25 +81,40 @@ bool contains(const ofRectangle& r, const ofPoint& p) {
 // The screen rectangles of what a player presses on the page (shown buttons, group and element
 // pictures, widgets pressed as a whole) and of what must stay in sight (widgets carrying
 // "tut_keep_clear": a health bar, a goal's text) outside the arrow, other than those that hold
-// the target (a pane, a whole-page button): a tip's plate keeps clear of them. Pictures a widget
+// the target (a pane, a whole-page button), and of the texts shown (a counter, an element's
+// caption): a tip's plate keeps clear of them. Pictures a widget
 // draws outside the tree (the portrait field's groups and elements) count as its children, as
 // in the widget listing.
 void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
-                       std::vector<ofRectangle>& out) {
+                       std::vector<ofRectangle>& out, bool inTip = false) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    // (another tip's words are no text of the page)
+    inTip = inTip || dynamic_cast<TutorialArrow*>(widget) != nullptr;
+    const WidgetMatrix placed = outer * Widget::globalTransform(widget);
     if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
         dynamic_cast<PressedWidget*>(widget) || widget->has(kKeepClear)) {
-        const ofRectangle r =
-            WidgetTransform::transformRect(widget->getBounds(), outer * Widget::globalTransform(widget));
+        const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), placed);
         if (r.width > 0 && r.height > 0 && !contains(r, target)) out.push_back(r);
     }
-    for (Widget* child : widget->children()) collectPressables(child, arrow, target, outer, out);
+    // the texts a player reads: a text widget's drawn lines (else its box), the caption a
+    // widget draws itself (an element picture's name, below its picture), the target's too
+    const auto text = [&](const ofRectangle& local) {
+        const ofRectangle r = WidgetTransform::transformRect(local, placed);
+        if (!inTip && r.width > 0 && r.height > 0) out.push_back(r);
+    };
+    if (auto* label = dynamic_cast<Label*>(widget)) {
+        const ofRectangle ink = label->drawnTextBox();
+        if (!label->getText().empty() || !label->getResolvedText().empty())
+            text(ink.width > 0 && ink.height > 0 ? ink : label->getBounds());
+    }
+    if (auto* captioned = dynamic_cast<DrawnCaption*>(widget)) text(captioned->captionBox());
+    for (Widget* child : widget->children()) collectPressables(child, arrow, target, outer, out, inTip);
     if (auto* source = dynamic_cast<DrawnWidgetSource*>(widget)) {
         std::vector<Widget*> drawn;
         Widget* space = nullptr;
         source->listDrawnWidgets(drawn, space);
         const WidgetMatrix placed = outer * Widget::globalTransform(space ? space : widget);
-        for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out);
+        for (Widget* picture : drawn) collectPressables(picture, arrow, target, placed, out, inTip);
     }
 }
 
@@ -212,19 +228,29 @@ bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
     return found;
 }
 
-// Widens `out` by the screen rectangles of the widget's shown descendants (an arrow put on it
-// left out): what they draw belongs to the widget's picture.
+// Widens `out` to hold the rectangle (an empty one adds nothing).
+void widen(ofRectangle& out, const ofRectangle& r) {
+    if (r.width <= 0 || r.height <= 0) return;
+    const float left = std::min(out.x, r.x), top = std::min(out.y, r.y);
+    const float right = std::max(out.x + out.width, r.x + r.width);
+    const float bottom = std::max(out.y + out.height, r.y + r.height);
+    out = ofRectangle(left, top, right - left, bottom - top);
+}
+
+// The caption the widget draws itself (an element picture's name, reaching below its box).
+void addCaption(Widget* widget, ofRectangle& out) {
+    if (auto* captioned = dynamic_cast<DrawnCaption*>(widget))
+        widen(out, WidgetTransform::transformRect(captioned->captionBox(), Widget::globalTransform(widget)));
+}
+
+// Widens `out` by the screen rectangles of the widget's shown descendants and the captions they
+// draw (an arrow put on it left out): what they draw belongs to the widget's picture.
 void addDescendants(Widget* widget, ofRectangle& out) {
     for (Widget* child : widget->children()) {
         if (!child || !child->isVisible() || child->getAlpha() <= 0.05f || dynamic_cast<TutorialArrow*>(child))
             continue;
-        const ofRectangle r = WidgetTransform::transformRect(child->getBounds(), Widget::globalTransform(child));
-        if (r.width > 0 && r.height > 0) {
-            const float left = std::min(out.x, r.x), top = std::min(out.y, r.y);
-            const float right = std::max(out.x + out.width, r.x + r.width);
-            const float bottom = std::max(out.y + out.height, r.y + r.height);
-            out = ofRectangle(left, top, right - left, bottom - top);
-        }
+        widen(out, WidgetTransform::transformRect(child->getBounds(), Widget::globalTransform(child)));
+        addCaption(child, out);
         addDescendants(child, out);
     }
 }
@@ -330,7 +356,10 @@ void TutorialPopup::chooseFile(TutorialArrow* a, int direction, Widget* property
 
 ofRectangle TutorialPopup::pictureRectOf(Widget* widget) {
     ofRectangle out = screenRectOf(widget);
-    if (widget) addDescendants(widget, out);
+    if (widget) {
+        addCaption(widget, out);
+        addDescendants(widget, out);
+    }
     return out;
 }
 
@@ -385,6 +414,20 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
             const int others[] = {family == kUp ? kDown : family == kDown ? kUp : family == kLeft ? kRight : kLeft,
                                   upright ? kLeft : kUp, upright ? kRight : kDown};
             for (int other : others) places.emplace_back(other, atSide(other));
+            // then the tip slid along each side from its middle towards its ends, nearest first
+            // (an arrow below a button in a corner, clear of a picture's middle beside it)
+            const int sides[] = {family, others[0], others[1], others[2]};
+            for (int step = 1; step <= 4; ++step)
+                for (int side : sides)
+                    for (int sign : {-1, 1}) {
+                        ofPoint at = atSide(side);
+                        const float along = static_cast<float>(sign * step) / 8.0f;
+                        if (side == kUp || side == kDown)
+                            at.x += along * plateTarget.width;
+                        else
+                            at.y += along * plateTarget.height;
+                        places.emplace_back(side, at);
+                    }
         }
         Widget* root = page;
         while (root->getParent()) root = root->getParent();

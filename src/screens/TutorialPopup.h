@@ -67,7 +67,8 @@ public:
     static ofRectangle screenRectOf(Widget* widget);
     // The screen rectangle of all the widget draws: its own rectangle (screenRectOf) widened by
     // those of its shown descendants, tutorial arrows left out (a world object is an empty box
-    // at its pivot, its picture a child around it).
+    // at its pivot, its picture a child around it), and by the captions they draw themselves
+    // (an element picture's name, below its box).
     static ofRectangle pictureRectOf(Widget* widget);
 
     // The living arrow of that name, else a new hidden one appended to the list.
@@ -81,9 +82,11 @@ public:
     // "tut_keep_clear", over the middle of something pressed, or outside the window (the
     // target's own texts count, widgets holding the target's centre do not), it points at the target's picture from a
     // few units off it instead, without an offset: backed off to the picture's edge on its own
-    // side, else from the opposite side, else from either side across (a "tutorial_file" of the
-    // property widget keeps its own side); the first place free, else as laid out.
-    // Its text's plate is then placed by placePlate, clear of what the page's player presses.
+    // side, else from the opposite side, else from either side across, else from a side with its
+    // tip slid from the side's middle towards its ends (a "tutorial_file" of the property widget
+    // keeps its own side); the first place free, else as laid out.
+    // Its text's plate is then placed by placePlate, clear of what the page's player presses
+    // and reads. The arrow goes on the page (z kArrowZ), drawn over all the page shows.
     virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,
                             const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget = nullptr);
     // showAtRect at the widget's screen rectangle, the widget giving the properties, its plate
@@ -112,7 +115,8 @@ public:
     static ofRectangle placePlate(TutorialArrow* arrow, const ofRectangle& target,
                                   const std::vector<ofRectangle>& pressables, const ofRectangle& window,
                                   bool* free = nullptr);
-    // placePlate among the pressables of the page the arrow is on (its top widget): inside the
+    // placePlate among the pressables of the page the arrow is on (its top widget), its shown
+    // texts among them (a text widget's drawn lines, an element picture's caption): inside the
     // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
     // its sides, when a place there is free, else in the window of the screen's logical size.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);

@@ -17,8 +17,10 @@
 // - a shown text whose box lies outside the window, or whose drawn lines leave its own box
 //   (two pixels of slack) or the window (for a text in a scrolled list, the part the list
 //   shows), or break inside a word;
-// - in the portrait window (432x768), a shown text drawn smaller than the portrait pages' body
-//   text: lines under 12 pixels (the body text's 18 units draw lines of 23 units, 12.9 pixels);
+// - a shown text drawn smaller than a player reads (a scrolled list's row squeezed at its edge
+//   too): in the portrait window (432x768) lines under 12 pixels (the body text's 18 units draw
+//   lines of 23 units, 12.9 pixels), in the landscape windows under 10 (the smallest font's
+//   lines are 12);
 // - a shown text's drawn lines over another shown text's, in the same layer (the page, or a
 //   box); a shown control over another control or over a fight's timing bar;
 // - a text that is not in the game's language: the name of a text of the language files in
@@ -26,7 +28,10 @@
 // - a shown, enabled control covered at its centre by another control drawn above it;
 // - a control, a group's or an element's picture, a text's drawn lines or a bar (a fight's
 //   timing bar, a health bar) under any part of a tutorial tip's plate; a text's drawn lines
-//   under any part of its arrow, the others under the middle of its arrow;
+//   and an element picture's caption under any part of its arrow, the others under the middle
+//   of its arrow; anything drawn after the tip over its plate or arrow;
+// - a badge or dot (a small control or picture) drawn after a text and over its lines or an
+//   element picture's caption; a scrolled list's arrow over a text or caption;
 // - a shown control that does nothing visible: no page change, no box, no change of the
 //   listing, no log line, no web address opened;
 // - a page of the shape's list of pages (data/aspect/<shape>/layouts.xml) that the crawl never
@@ -117,6 +122,7 @@ const OpenFinding kOpenFindings[] = {
     // quest line under it is hidden by the plate, which the listing does not tell (it has no
     // notion of one widget hiding another)
     {"432x768", "Groups", "Groups/statusbar/quest_end_msg/text", "under the text"},
+    {"432x768", "Groups", "Groups/statusbar/quest_end_msg/text", "under Groups/notification/popup/clicker/icon"},
     // the wheel's wedge captions are drawn turned: the listing gives the upright box around the
     // turned lines, which leaves the wedge's own box where the lines do not
     {"432x768", "Fortune", "Fortune/wheel_table/slot_7/gray/slot_name", "drawn outside its box"},
@@ -176,6 +182,10 @@ const char* const kTourLanguages[] = {"RU"};
 // The height of a line of the portrait pages' body text in the 432x768 window, rounded down: a
 // text whose lines are lower is drawn smaller than that.
 const int kReadableLinePx = 12;
+// In the landscape windows, the lowest line a player reads: the layouts' smallest font
+// ("veryverysmall", a line of 12 units, 12 pixels in 16:9 and 4:3) less two pixels of rounding;
+// a lower line is a text squeezed (a scrolled list's row at its edge) or scaled down.
+const int kReadableLandscapeLinePx = 10;
 
 // Names of a page's own back and close controls, tried after Escape on the way back.
 const char* const kBackNames[] = {"back", "close", "btn_back", "back_button", "close_button", "btn_close",
@@ -1138,6 +1148,7 @@ private:
         }
         checkCovers();
         checkOverlaps();
+        checkDrawnOverTexts();
     }
 
     // The page and the paths of the texts it shows (in a box too): what a language is judged on.
@@ -1184,6 +1195,17 @@ private:
     };
     static Rect boxOf(const TreeNode& n) { return Rect{n.x, n.y, n.w, n.h}; }
     static Rect inkOf(const TreeNode& n) { return Rect{n.inkX, n.inkY, n.inkW, n.inkH}; }
+    static Rect captionOf(const TreeNode& n) { return Rect{n.caption.x, n.caption.y, n.caption.w, n.caption.h}; }
+    static Rect scrollArrowOf(const TreeNode& n) {
+        return Rect{n.scrollArrow.x, n.scrollArrow.y, n.scrollArrow.w, n.scrollArrow.h};
+    }
+    // A widget that draws a picture or words of its own (a container draws nothing).
+    static bool drawsSomething(const TreeNode& n) {
+        return isControlClass(n.className) || n.className.find("Image") != std::string::npos ||
+               n.className.find("RectWidget") != std::string::npos ||
+               n.className.find("ProgressBar") != std::string::npos || (n.hasInk && !shownText(n).empty()) ||
+               n.hasCaption;
+    }
     // What lies beside a box it overlaps by this much or less (a neighbour's edge, a font's side
     // bearings) is not over it.
     static constexpr int kSlackPx = 2;
@@ -1191,7 +1213,7 @@ private:
     // Whether a scrolled list holds the node (its content clipped to the list's box).
     static bool inScroll(const WidgetTree& t, int node) {
         for (int at = t.nodes[static_cast<size_t>(node)].parent; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent)
-            if (t.nodes[static_cast<size_t>(at)].name == "scroll_field" ||
+            if (t.nodes[static_cast<size_t>(at)].name == "scroll_field" || t.nodes[static_cast<size_t>(at)].list ||
                 t.nodes[static_cast<size_t>(at)].className.find("Scroll") != std::string::npos)
                 return true;
         return false;
@@ -1200,7 +1222,7 @@ private:
     static Rect shownPart(const WidgetTree& t, int node, Rect r) {
         for (int at = t.nodes[static_cast<size_t>(node)].parent; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent) {
             const TreeNode& a = t.nodes[static_cast<size_t>(at)];
-            if (a.name == "scroll_field" || a.className.find("Scroll") != std::string::npos) r = r.cut(boxOf(a));
+            if (a.name == "scroll_field" || a.list || a.className.find("Scroll") != std::string::npos) r = r.cut(boxOf(a));
         }
         return r;
     }
@@ -1251,8 +1273,9 @@ private:
             else if (n.inkX < n.x - kSlackPx || n.inkY < n.y - kSlackPx || n.inkX + n.inkW > n.x + n.w + kSlackPx ||
                      n.inkY + n.inkH > n.y + n.h + kSlackPx)
                 finding(last_.page, path, quoted + " drawn outside its box " + boxOf(n).text() + " at " + ink);
-            if (!scrolled && shape_ == "432x768" && !n.lines.empty() &&
-                n.inkH < kReadableLinePx * static_cast<int>(n.lines.size()))
+            // (a scrolled list's row squeezed at its edge too)
+            const int readable = shape_ == "432x768" ? kReadableLinePx : kReadableLandscapeLinePx;
+            if (!n.lines.empty() && n.inkH < readable * static_cast<int>(n.lines.size()))
                 finding(last_.page, path,
                         "readable size: " + quoted + " drawn in lines of " +
                             std::to_string(n.inkH / static_cast<int>(n.lines.size())) + " pixels");
@@ -1347,6 +1370,22 @@ private:
                 const bool bar = n.className.find("ProgressBar") != std::string::npos ||
                                  n.className.find("RPGBossFighting") != std::string::npos;
                 const bool text = n.hasInk && !shownText(n).empty();
+                // (the name an element picture draws below it: a text, wherever it reaches)
+                if (n.hasCaption) {
+                    const Rect caption = shownPart(last_, node, captionOf(n));
+                    if (!caption.empty() && boxOf(tip).meets(caption))
+                        finding(last_.page, nodePath(last_, node),
+                                "caption drawn at " + caption.text() + " under " + tipText);
+                }
+                // what is drawn after the tip and over it hides it: its plate's words, its arrow
+                if (i > p && !last_.isUnder(static_cast<int>(p), node) && drawsSomething(n)) {
+                    const Rect over = shownPart(last_, node, text ? inkOf(n) : boxOf(n));
+                    if (!over.empty() && boxOf(tip).meets(over)) {
+                        finding(last_.page, nodePath(last_, node),
+                                "drawn at " + over.text() + " over " + tipText + " (drawn after it)");
+                        continue;
+                    }
+                }
                 if (!pressed && !bar && !text) continue;
                 const Rect under = shownPart(last_, node, text && !pressed && !bar ? inkOf(n) : boxOf(n));
                 // (an arrow's whole picture over a text's lines, its middle over the rest)
@@ -1423,6 +1462,58 @@ private:
                     finding(last_.page, nodePath(last_, controls[a]),
                             "control " + boxA.text() + " over the fight's timing bar " + nodePath(last_, bar) + " " +
                                 boxOf(f).text() + " (they share " + boxA.cut(boxOf(f)).text() + ")");
+            }
+        }
+    }
+
+    // What is drawn over the words a player reads, in the same layer: a small control or picture
+    // drawn after a text and over its drawn lines (a badge, a buy dot on a count), and a scrolled
+    // list's arrow hinting at more below over any text (it pulses over it, drawn before or after).
+    // An element picture's caption counts as a text.
+    void checkDrawnOverTexts() {
+        struct Words {
+            int node;
+            Rect at;
+        };
+        std::vector<Words> words;
+        std::vector<int> pictures, arrows;
+        for (size_t i = 0; i < last_.nodes.size(); ++i) {
+            const TreeNode& n = last_.nodes[i];
+            const int node = static_cast<int>(i);
+            if (n.alpha < 0.5f || !reallySeen(last_, node) || n.turned || last_.ancestorOfClass(node, "TutorialArrow") >= 0)
+                continue;
+            if (n.hasInk && !shownText(n).empty()) words.push_back(Words{node, shownPart(last_, node, inkOf(n))});
+            if (n.hasCaption) words.push_back(Words{node, shownPart(last_, node, captionOf(n))});
+            if (isControlClass(n.className) || n.className.find("Image") != std::string::npos) pictures.push_back(node);
+            if (n.hasScrollArrow) arrows.push_back(node);
+        }
+        for (const Words& w : words) {
+            if (w.at.empty()) continue;
+            const TreeNode& n = last_.nodes[static_cast<size_t>(w.node)];
+            const std::string what = "text \"" + (n.hasInk ? n.text : std::string("(its caption)")) + "\" drawn at " + w.at.text();
+            // a line of the text: a caption is one
+            const int line = n.hasInk ? w.at.h / std::max<int>(1, static_cast<int>(n.lines.size())) : w.at.h;
+            for (int b : pictures) {
+                const TreeNode& o = last_.nodes[static_cast<size_t>(b)];
+                if (b <= w.node || last_.isUnder(b, w.node) || last_.isUnder(w.node, b) ||
+                    layerOf(last_, b) != layerOf(last_, w.node))
+                    continue;
+                const Rect over = shownPart(last_, b, boxOf(o));
+                // a badge or a dot: no more than two and a half lines of the text each way, and
+                // half a line tall at least (a larger picture drawn after a text is a frame, a
+                // mask or a press area around it, whose middle the listing does not tell from
+                // a cover; a thinner one a line struck through an old price)
+                if (over.w * 2 > line * 5 || over.h * 2 > line * 5 || over.h * 2 < line || !over.meets(w.at)) continue;
+                finding(last_.page, nodePath(last_, w.node),
+                        what + " under " + nodePath(last_, b) + " " + over.text() + " (drawn after it; they share " +
+                            over.cut(w.at).text() + ")");
+                break;
+            }
+            for (int v : arrows) {
+                const Rect arrow = scrollArrowOf(last_.nodes[static_cast<size_t>(v)]);
+                if (layerOf(last_, v) != layerOf(last_, w.node) || !arrow.meets(w.at)) continue;
+                finding(last_.page, nodePath(last_, w.node),
+                        what + " under the scroll arrow of " + nodePath(last_, v) + " " + arrow.text());
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/ScreenScale.h"
+#include "gui/DrawnCaption.h"
 #include "gui/JButton.h"
 #include "gui/Label.h"
 #include "gui/ScrollView.h"
@@ -249,4 +250,76 @@ TEST(WidgetTreeDump, AScrolledListsRowCutByItsFootIsListedSqueezedAsDrawn) {
         EXPECT_EQ(cutRows, 1);
         EXPECT_GT(checked, 20);
     }
+}
+
+namespace {
+
+// A widget that draws a name of its own, 14 units tall under its lower edge (as an element
+// picture of a list draws its name).
+class CaptionedPicture : public Widget, public DrawnCaption {
+public:
+    explicit CaptionedPicture(const std::string& name) : Widget(name) {}
+    ofRectangle captionBox() const override {
+        return shown_ ? ofRectangle(0, getBounds().height, getBounds().width, 14) : ofRectangle();
+    }
+    bool shown_ = true;
+};
+
+}  // namespace
+
+// A caption a widget draws itself is listed where it may be drawn, in window pixels; none
+// while it shows none.
+TEST(WidgetTreeDump, ACaptionAWidgetDrawsItselfIsListedWithItsBox) {
+    const ScreenScale screen = doubledScreen();
+    Widget page("page");
+    framed(&page, 5, 0, 100, 50);
+    auto* picture = new CaptionedPicture("energy");
+    framed(picture, 10, 10, 20, 16);
+    adopt(&page, picture, 1);
+    Widget* roots[] = {&page};
+    const std::string className = dumpedClassName(typeid(CaptionedPicture));
+    EXPECT_EQ(dumpWidgetTree("Encyclopedia", roots, 1, screen),
+              "page\tEncyclopedia\n"
+              "page\tWidget\t20\t4\t200\t100\t1.000\t1\n"
+              "  energy\t" + className + "\t40\t24\t40\t32\t1.000\t1\t\tcaption:40,56,40,28\n");
+    picture->shown_ = false;
+    EXPECT_EQ(dumpWidgetTree("Encyclopedia", roots, 1, screen),
+              "page\tEncyclopedia\n"
+              "page\tWidget\t20\t4\t200\t100\t1.000\t1\n"
+              "  energy\t" + className + "\t40\t24\t40\t32\t1.000\t1\n");
+}
+
+// A list of captioned pictures taller than the list, the last one's caption at the middle of
+// the list's foot, where the arrow hinting at more below stands by default: the arrow goes
+// where it covers no caption listed. (The encyclopedia's arrow covered the last letter of
+// "Energy", which an element picture draws itself.)
+TEST(WidgetTreeDump, AListsArrowKeepsClearOfTheCaptionsItsPicturesDrawThemselves) {
+    ScreenScale screen;
+    screen.fitScale = 1.0f;
+    screen.baseFactor = 1.0f;
+    ScrollView view;
+    framed(&view, 0, 0, 200, 300);
+    for (int row = 0; row < 4; ++row) {
+        auto* picture = new CaptionedPicture("row" + std::to_string(row));
+        // the third one's caption (272 to 286) where the arrow stands by default (279 to 295)
+        framed(picture, 50, row * 96.0f, 100, 80);
+        picture->setOwned(true);
+        view.getContent()->addChild(picture, 1, true);
+    }
+    view.getContent()->setFrame(ofRectangle(0, 0, 200, 4 * 96));
+    const ofPoint arrow(24, 16, 0);
+    const ofRectangle at = ScrollView::hintPlace(ofPoint(200, 300, 0), arrow, view.drawnTexts());
+    std::string out;
+    appendWidgetLines(out, &view, 0, 1.0f, WidgetMatrix(), screen);
+    const WidgetTree tree = WidgetTree::parse("page\tEncyclopedia\n" + out);
+    int captions = 0;
+    for (const TreeNode& n : tree.nodes) {
+        if (!n.hasCaption || n.caption.y >= 300) continue;
+        ++captions;
+        EXPECT_FALSE(at.x < n.caption.x + n.caption.w && n.caption.x < at.x + at.width && at.y < n.caption.y + n.caption.h &&
+                     n.caption.y < at.y + at.height)
+            << "the arrow at " << at.x << "," << at.y << " over " << n.name << "'s caption at " << n.caption.x << ","
+            << n.caption.y << " " << n.caption.w << "x" << n.caption.h;
+    }
+    EXPECT_EQ(captions, 3) << out;
 }

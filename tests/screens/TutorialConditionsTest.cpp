@@ -12,7 +12,12 @@
 #include "app/ChangeWidgetController.h"
 #include "app/Localization.h"
 #include "game/LogicCondition.h"
+#include "WidgetTree.h"
+#include "graphics/ScreenScale.h"
 #include "gui/DialogManager.h"
+#include "gui/JButton.h"
+#include "gui/Label.h"
+#include "gui/WidgetTreeDump.h"
 #include "gui/JMessageBox.h"
 #include "gui/Layout.h"
 #include "gui/LayoutManager.h"
@@ -114,6 +119,59 @@ TEST_F(TutorialConditionsTest, TheHintArrowComesAfterThreeFiveTenTwentyTwentyFai
     EXPECT_TRUE(showsArrow(plain));
     EXPECT_EQ(plain.getIndex(), 0u);
     EXPECT_EQ(plain.getThreshold(), 3);
+}
+
+// The toolbar of the wide play page: the hint button, then the hint cards drawn after it, each
+// with its count and buy dot. After three failed reactions the tip "Stuck? Take a hint" points
+// at the button: in the page's listing, whatever meets its plate or arrow is drawn before it
+// (the tip is drawn over it), and neither covers a card's count. (The plate, a child of the
+// button, was drawn under the cards, its arrow over the first card's icon and count.)
+TEST_F(TutorialConditionsTest, TheHintTipIsDrawnOverTheToolbarsHintCardsAndOffTheirCounts) {
+    const auto add = [](Widget* parent, Widget* child, const ofRectangle& frame) {
+        child->setOwned(true);
+        child->setFrame(frame);
+        parent->addChild(child, 10, true);
+        return child;
+    };
+    Widget* toolbar = add(page, new Widget("toolbar"), ofRectangle(0, 696, 1366, 72));
+    add(toolbar, new JButton("hint"), ofRectangle(410, 4, 130, 64));
+    for (int card = 0; card < 3; ++card) {
+        Widget* item = add(toolbar, new Widget("card" + std::to_string(card)), ofRectangle(550 + card * 76.0f, 0, 72, 72));
+        add(item, new JButton("use"), ofRectangle(21, 18, 30, 30));
+        auto* count = new Label("remain");
+        count->setText(false, "5");
+        add(item, count, ofRectangle(46, 20, 22, 18));
+        add(item, new JButton("buy"), ofRectangle(50, 48, 18, 18));
+    }
+    TutorialShowHint hint;
+    for (int i = 0; i < 3; ++i) sendJson("event_element_reaction_failed");
+    hint.check();
+    ASSERT_TRUE(showsArrow(hint));
+    ScreenScale screen;
+    screen.fitScale = 1.0f;
+    screen.baseFactor = 1.0f;
+    std::string out;
+    appendWidgetLines(out, page, 0, 1.0f, WidgetMatrix(), screen);
+    const WidgetTree tree = WidgetTree::parse("page\tPlain\n" + out);
+    const int tip = tree.find("tutorial_arrow_hint");
+    ASSERT_GE(tip, 0) << out;
+    int judged = 0;
+    for (const char* part : {"plate", "arrow"}) {
+        const int at = tree.find(part, tip);
+        ASSERT_GE(at, 0) << part;
+        const TreeNode& p = tree.nodes[static_cast<size_t>(at)];
+        for (size_t i = 0; i < tree.nodes.size(); ++i) {
+            const TreeNode& n = tree.nodes[i];
+            if (static_cast<int>(i) == tip || tree.isUnder(static_cast<int>(i), tip) || tree.isUnder(at, static_cast<int>(i)) ||
+                !n.shown || !p.overlaps(n))
+                continue;
+            ++judged;
+            EXPECT_LT(static_cast<int>(i), at) << n.name << " (" << n.className << ") drawn over the tip's " << part << "\n"
+                                               << out;
+            EXPECT_NE(n.name, "remain") << "the tip's " << part << " over a card's count\n" << out;
+        }
+    }
+    EXPECT_GT(judged, 0) << "the tip lies over the toolbar";
 }
 
 TEST_F(TutorialConditionsTest, StatesSurviveASaveAndASaveWithoutThemKeepsTheStart) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoImages.h"
+#include "WidgetTree.h"
 #include "ScopedScreen.h"
 #include "app/ChangeWidgetController.h"
 #include "app/Config.h"
@@ -710,4 +711,126 @@ TEST_F(TutorialPopupTest, AnArrowBacksOffATextThatCameUnderItAndReturnsWhenItGoe
     frame(arrow, 100);
     const ofPoint back = arrow->getBasePosition() + arrow->getOffset();
     EXPECT_TRUE(near(back.x, own.x) && near(back.y, own.y)) << back.y;
+}
+
+// The pane's row of element pictures, as the first tutorial shows it ("Tap this element"), a
+// counter beside it and a button above (each picture 64 units tall, its caption reaching 14 below
+// it, as in the landscape pane): the tip pointing at the middle element from above has
+// no room above its arrow, and the place below the element (4 units under its box) lies over
+// the captions the pictures draw under themselves. In the page's listing, the plate (where it
+// rests, its swing with it) covers no caption and no text's drawn lines. (The plate covered
+// "Earth", "Fire" and "Water"; the search tip's plate "Elements: 5 / 21".)
+TEST_F(TutorialPopupTest, APlateKeepsClearOfTheCaptionsAndCountersOfThePage) {
+    demo.app.setConfig(std::unique_ptr<Config>(new Config()));
+    PlayfieldModule::of(demo.app).loadElementImages();
+    const char* names[] = {"earth", "fire", "water"};
+    std::vector<ElementImage*> row;
+    for (int i = 0; i < 3; ++i) {
+        auto* element = new ElementImage(names[i], "");
+        element->setName(names[i]);
+        element->setOwned(true);
+        element->setFrame(ofRectangle(520 + i * 90.0f, 300, 70, 64));
+        page->addChild(element, 10, true);
+        row.push_back(element);
+    }
+    ASSERT_GT(row[1]->captionBox().height, 0.0f);
+    auto* counter = new Label("counter");
+    counter->setOwned(true);
+    counter->setText(false, "Elements: 5 / 21");
+    counter->setFrame(ofRectangle(860, 300, 200, 30));
+    page->addChild(counter, 10, true);
+    auto* above = new JButton("above");
+    above->setOwned(true);
+    above->setFrame(ofRectangle(300, 60, 800, 150));
+    page->addChild(above, 10, true);
+
+    popup.showAtWidget("arrow_element", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kDown, row[1], ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("arrow_element");
+    ASSERT_TRUE(arrow->isVisible());
+    const float swing = std::fabs(arrow->getAmplitude());
+    ScreenScale screen;
+    screen.fitScale = 1.0f;
+    screen.baseFactor = 1.0f;
+    std::string out;
+    appendWidgetLines(out, page, 0, 1.0f, WidgetMatrix(), screen);
+    const WidgetTree tree = WidgetTree::parse("page\tPlain\n" + out);
+    const int plate = tree.find("plate", tree.find("arrow_element"));
+    ASSERT_GE(plate, 0);
+    const TreeNode& p = tree.nodes[static_cast<size_t>(plate)];
+    const ofRectangle swept(p.x - swing, p.y - swing, p.w + 2 * swing, p.h + 2 * swing);
+    int texts = 0;
+    for (const TreeNode& n : tree.nodes) {
+        if (n.hasCaption) {
+            ++texts;
+            EXPECT_FALSE(meets(swept, ofRectangle(n.caption.x, n.caption.y, n.caption.w, n.caption.h)))
+                << n.name << "'s caption at " << n.caption.x << "," << n.caption.y << " " << n.caption.w << "x"
+                << n.caption.h << ", the plate at " << p.x << "," << p.y << " " << p.w << "x" << p.h;
+        }
+        if (n.name == "counter") {
+            // (its drawn lines where it has drawn them, else its box)
+            ++texts;
+            const ofRectangle at = n.hasInk ? ofRectangle(n.inkX, n.inkY, n.inkW, n.inkH) : ofRectangle(n.x, n.y, n.w, n.h);
+            EXPECT_FALSE(meets(swept, at)) << "the counter at " << at.x << "," << at.y << ", the plate at " << p.x << ","
+                                           << p.y;
+        }
+    }
+    EXPECT_EQ(texts, 4) << "three captions and the counter listed";
+
+    // pointing up at the element from below, a title over the row (no room above) and the
+    // neighbours beside it: the arrow backs off the element's picture, its caption with it, and
+    // rests clear of every caption
+    popup.removeAll();
+    frame(page, 16);
+    auto* title = new Label("title");
+    title->setOwned(true);
+    title->setText(false, "Basics");
+    title->setFrame(ofRectangle(500, 220, 300, 78));
+    page->addChild(title, 10, true);
+    popup.showAtWidget("from_below", "TUTORIAL_CLICK_ELEMENT", TutorialPopup::kUp, row[1], ofPoint(0, 0, 0));
+    TutorialArrow* below = popup.arrow("from_below");
+    ASSERT_TRUE(below->isVisible());
+    const ofRectangle picture = arrowPictureOf(below);
+    for (ElementImage* e : row) {
+        const ofRectangle c = e->captionBox();
+        const ofRectangle f = e->getFrame();
+        const ofRectangle caption(f.x + c.x, f.y + c.y, c.width, c.height);
+        EXPECT_FALSE(meets(picture, caption)) << e->getName() << "'s caption " << caption.y << " to "
+                                              << caption.y + caption.height << ", the arrow from " << picture.y;
+    }
+    EXPECT_LE(distanceTo(ofRectangle(610, 300, 70, 78), below->getBasePosition() + below->getOffset()), 6.0f)
+        << "it points at the element and its caption";
+    for (ElementImage* e : row) {
+        e->detachFromParent();
+        Widget::destroy(e);
+    }
+}
+
+// A button in the window's corner (the play page's search button), a text right of it (the
+// elements counter) and a picture below it whose middle lies under the button's right edge: the
+// arrow pointing left at the button from its right would cover the text, and the one pointing up
+// from below the button's middle would cover the picture's middle; it points up from below the
+// button with its tip slid towards the button's left end, clear of both and inside the window.
+// (The search tip's arrow lay over "Elements: 5 / 21".)
+TEST_F(TutorialPopupTest, AnArrowSlidesAlongASideOfItsTargetWhereTheMiddlesAreTaken) {
+    const auto add = [this](Widget* widget, const ofRectangle& frame) {
+        widget->setOwned(true);
+        widget->setFrame(frame);
+        page->addChild(widget, 10, true);
+        return widget;
+    };
+    Widget* search = add(new JButton("search"), ofRectangle(20, 12, 64, 64));
+    auto* counter = new Label("counter");
+    counter->setText(false, "Elements: 5 / 21");
+    add(counter, ofRectangle(110, 22, 224, 40));
+    Widget* group = add(new JButton("group"), ofRectangle(36, 100, 96, 96));
+    popup.showAtWidget("search_tip", "HINT_DLG_USE_SEACRH", TutorialPopup::kLeft, search, ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("search_tip");
+    const ofRectangle picture = arrowPictureOf(arrow);
+    EXPECT_FALSE(meets(picture, counter->getFrame())) << "the arrow from " << picture.x << "," << picture.y;
+    const ofRectangle g = group->getFrame();
+    EXPECT_FALSE(meets(picture, ofRectangle(g.x + g.width / 2, g.y + g.height / 2, 0.01f, 0.01f)))
+        << "over the group's middle, the arrow from " << picture.x << "," << picture.y;
+    EXPECT_GE(picture.x, 0.0f);
+    EXPECT_LE(distanceTo(search->getFrame(), arrow->getBasePosition() + arrow->getOffset()), 4.0f)
+        << "it points at the button";
 }

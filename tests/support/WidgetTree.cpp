@@ -53,7 +53,16 @@ WidgetTree WidgetTree::parse(const std::string& text) {
                 if (flag == "disabled") node.enabled = false;
                 if (flag == "active") node.active = true;
                 if (flag == "turned") node.turned = true;
+                if (flag == "list") node.list = true;
                 if (flag.compare(0, 11, "no_picture:") == 0) node.missingPicture = flag.substr(11);
+                if (flag.compare(0, 8, "caption:") == 0 &&
+                    std::sscanf(flag.c_str() + 8, "%d,%d,%d,%d", &node.caption.x, &node.caption.y, &node.caption.w,
+                                &node.caption.h) == 4)
+                    node.hasCaption = true;
+                if (flag.compare(0, 13, "scroll_arrow:") == 0 &&
+                    std::sscanf(flag.c_str() + 13, "%d,%d,%d,%d", &node.scrollArrow.x, &node.scrollArrow.y,
+                                &node.scrollArrow.w, &node.scrollArrow.h) == 4)
+                    node.hasScrollArrow = true;
             }
         }
         if (f.size() > 10 &&

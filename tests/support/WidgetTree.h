@@ -15,7 +15,18 @@ struct TreeNode {
     bool enabled = true;  // false for a button listed as "disabled"
     bool active = false;  // a button listed as "active" (the chosen tab)
     bool turned = false;  // drawn turned by an angle: its boxes are the upright ones around it
+    bool list = false;    // a scrolled list: its items are seen inside its box only
     std::string missingPicture;  // the picture file an image widget should show and has not
+    // a box in window pixels
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // a widget that draws a text of its own (an element picture's name): where it may be drawn
+    bool hasCaption = false;
+    Box caption;
+    // a scrolled list that drew its arrow hinting at more below: where
+    bool hasScrollArrow = false;
+    Box scrollArrow;
     // a text widget that has drawn its text: the box the drawn lines cover, and the lines
     bool hasInk = false;
     int inkX = 0, inkY = 0, inkW = 0, inkH = 0;

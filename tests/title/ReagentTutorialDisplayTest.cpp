@@ -8,15 +8,19 @@
 // goes on with the tutorial at its next start: the arrow points at the group of the new
 // element, which wears its "new" badge, and both stay once the page has come in.
 // The reaction hint used before any group is opened: the arrows follow the groups it opens and
-// the reaction it makes, frame by frame, in every window shape.
+// the reaction it makes, frame by frame, in every window shape. The element tip and the hint tip
+// (after three failed reactions) in both landscape shapes and both languages cover no text and
+// are drawn over what they lie on.
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -440,5 +444,138 @@ TEST(ReagentTutorialReactionHint, TheTutorialFollowsTheGroupsAndTheReactionTheHi
             t = run.tree();
         }
         EXPECT_EQ(arrowFaults(t), "");
+    }
+}
+
+namespace {
+
+// Whether two boxes share more than two pixels each way (a neighbour's edge, a wobble's pixel).
+bool share(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+    const int w = std::min(ax + aw, bx + bw) - std::max(ax, bx);
+    const int h = std::min(ay + ah, by + bh) - std::max(ay, by);
+    return w > 2 && h > 2;
+}
+
+// What is wrong with the shown tips of the listing, or empty: a text's drawn lines, an element
+// picture's caption, a control or an element's or group's picture under a tip's plate; a text
+// or caption under its arrow; anything that draws (a picture, a control, a text) listed after a
+// tip's plate or arrow and over it, which is drawn over the tip.
+std::string tipFaults(const WidgetTree& t) {
+    std::string faults;
+    for (int tip : t.ofClass("TutorialArrow")) {
+        if (!t.nodes[static_cast<size_t>(tip)].shown) continue;
+        for (const char* name : {"plate", "arrow"}) {
+            const int part = t.find(name, tip);
+            if (part < 0 || !t.nodes[static_cast<size_t>(part)].seen() || t.nodes[static_cast<size_t>(part)].alpha < 0.5f)
+                continue;
+            const TreeNode& p = t.nodes[static_cast<size_t>(part)];
+            const bool plate = std::string(name) == "plate";
+            for (size_t i = 0; i < t.nodes.size(); ++i) {
+                const TreeNode& n = t.nodes[i];
+                const int node = static_cast<int>(i);
+                if (!n.seen() || n.alpha < 0.5f || t.ancestorOfClass(node, "TutorialArrow") >= 0 || t.isUnder(part, node))
+                    continue;
+                const std::string where = " " + t.nodes[static_cast<size_t>(tip)].name + "/" + name + " at " +
+                                          std::to_string(p.x) + "," + std::to_string(p.y) + ";";
+                const bool text = n.hasInk && !n.text.empty();
+                if (text && share(p.x, p.y, p.w, p.h, n.inkX, n.inkY, n.inkW, n.inkH))
+                    faults += " the text \"" + n.text + "\" under" + where;
+                if (n.hasCaption && share(p.x, p.y, p.w, p.h, n.caption.x, n.caption.y, n.caption.w, n.caption.h))
+                    faults += " the caption of " + n.name + " under" + where;
+                const bool pressed = n.className.find("Button") != std::string::npos || n.className == "ElementImage" ||
+                                     n.className == "GroupImage";
+                if (plate && pressed && share(p.x, p.y, p.w, p.h, n.x, n.y, n.w, n.h))
+                    faults += " " + n.name + " (" + n.className + ") under" + where;
+                const bool draws = pressed || text || n.hasCaption || n.className.find("Image") != std::string::npos ||
+                                   n.className.find("RectWidget") != std::string::npos;
+                if (node > part && draws && share(p.x, p.y, p.w, p.h, n.x, n.y, n.w, n.h))
+                    faults += " " + n.name + " (" + n.className + ") drawn over" + where;
+            }
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+// The tips a new player meets on the wide play page, in both landscape shapes and both
+// languages: "Tap this element" at the first element of the first tutorial, "Stuck? Take a
+// hint" at the toolbar's hint button after three failed reactions (air with earth), and in 16:9
+// the search tip after ten changes of the groups without a choice. Each is drawn
+// over what it lies on, its plate off the texts, captions and controls around it, its arrow off
+// the texts. (The element tip's plate covered the pane's captions; the hint tip's plate was drawn
+// under the hint cards, its arrow over the first card's count; the search tip's arrow and plate
+// covered "Elements: 5 / 21".)
+TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop) {
+    for (const int width : {1366, 1024}) {
+        for (const char* language : {"EN", "RU"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width) + "x768");
+            ReagentFolder folder("1");
+            ASSERT_TRUE(folder.ok);
+            if (std::string(language) == "RU")
+                std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+            ReagentSession run(folder, std::string("tips_") + language + std::to_string(width), width, 768);
+            ASSERT_TRUE(run.open());
+            const size_t mark = run.logSize();
+            ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+            ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+            const auto seconds15 = seconds(15);
+            WidgetTree t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; }, seconds15);
+            ASSERT_GE(group(t, "basics", "left"), 0);
+            pause(800);
+            run.click(t.nodes[static_cast<size_t>(group(t, "basics", "left"))]);
+            t = run.treeWhen(
+                [](const WidgetTree& w) {
+                    const int a = arrow(w, "arrow_group_expand");
+                    return a >= 0 && group(w, "basics", "right") >= 0 &&
+                           w.nodes[static_cast<size_t>(a)].x > w.nodes[static_cast<size_t>(group(w, "basics", "right"))].x - 200;
+                },
+                seconds15);
+            ASSERT_GE(group(t, "basics", "right"), 0);
+            pause(800);
+            run.click(t.nodes[static_cast<size_t>(group(t, "basics", "right"))]);
+
+            // both groups open: the element tip, once the pictures have come in
+            t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_element") >= 0; }, seconds15);
+            ASSERT_GE(arrow(t, "arrow_element"), 0);
+            pause(1500);
+            t = run.tree();
+            EXPECT_EQ(tipFaults(t), "") << "the element tip";
+
+            // three failed reactions: the hint tip
+            for (int failed = 0; failed < 3; ++failed) {
+                t = run.treeWhen([](const WidgetTree& w) { return picture(w, "air", "left") >= 0 && picture(w, "earth", "right") >= 0; },
+                                 seconds15);
+                ASSERT_GE(picture(t, "air", "left"), 0) << failed;
+                pause(800);
+                run.drag(t.nodes[static_cast<size_t>(picture(t, "air", "left"))],
+                         t.nodes[static_cast<size_t>(picture(t, "earth", "right"))]);
+                pause(1500);
+            }
+            t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "tutorial_arrow_hint") >= 0; }, seconds15);
+            ASSERT_GE(arrow(t, "tutorial_arrow_hint"), 0) << "no hint tip after three failed reactions";
+            pause(1000);
+            t = run.tree();
+            EXPECT_EQ(tipFaults(t), "") << "the hint tip";
+
+            // ten changes of the groups without choosing an element: the search tip, at the
+            // search button beside the elements counter (in 16:9, where it lay over the counter)
+            if (width != 1366) continue;
+            for (int change = 0; change < 16 && arrow(t, "tutorial_arrow_search") < 0; ++change) {
+                const int basics = group(t, "basics", "left");
+                pause(800);
+                if (basics >= 0)
+                    run.click(t.nodes[static_cast<size_t>(basics)]);
+                else
+                    ASSERT_TRUE(run.clickWhenShown("Groups", "back", "toolbar")) << change;
+                pause(1500);
+                t = run.tree();
+            }
+            t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "tutorial_arrow_search") >= 0; }, seconds15);
+            ASSERT_GE(arrow(t, "tutorial_arrow_search"), 0) << "no search tip after ten changes of the groups";
+            pause(1000);
+            t = run.tree();
+            EXPECT_EQ(tipFaults(t), "") << "the search tip";
+        }
     }
 }
