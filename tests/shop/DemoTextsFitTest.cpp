@@ -25,6 +25,7 @@
 #include "gui/ScrollView.h"
 #include "playfield/StatusBarWidgets.h"
 #include "rpg/Experience.h"
+#include "screens/MiniShopWidgets.h"
 #include "utils/SafeFormat.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
@@ -817,6 +818,53 @@ TEST_F(DemoTextsFit, TheResultPagesButtonWordsKeepARim) {
                     << " units from its button's right side";
             }
             EXPECT_GE(found, 3) << shape;
+        }
+    }
+}
+
+// The play page's question about hints for mana, in the message box of every shape and both
+// languages: the price stays on one line with the word before it and its unit ("за 150 маны?",
+// "for 21 mana?"), wherever the question wraps. (The Russian question broke after "за" in every
+// shape, leaving "150 маны?" alone on the next line.)
+TEST_F(DemoTextsFit, TheHintsQuestionKeepsItsPricePhraseOnOneLine) {
+    const struct {
+        const char* language;
+        const char* goods;
+        unsigned price;
+        const char* phrase;
+    } cases[] = {
+        {"EN", "3 element hints", 150, "for 150 mana?"},
+        {"EN", "1 reaction hint", 21, "for 21 mana?"},
+        {"RU", "3 подсказки «элемент»", 150, "за 150 маны?"},
+        {"RU", "1 подсказку «реакция»", 21, "за 21 ману?"},
+    };
+    for (const auto& c : cases) {
+        switchLanguage(c.language);
+        for (const char* shape : kFitShapes) {
+            const std::string where = std::string(c.language) + " " + shape + " " + c.phrase;
+            useShapeFonts(shape, c.language);
+            TiXmlDocument box;
+            ASSERT_TRUE(loadXmlFile(&box, kFitData + "/aspect/" + shape + "/message_box/message_box.xml")) << where;
+            const TiXmlElement* message = fitChild(box.RootElement(), "message");
+            ASSERT_NE(message, nullptr) << where;
+            const std::string format = pluralLocalizedString(static_cast<int>(c.price), "MINI_SHOP_HINTS_OFFER");
+            std::unique_ptr<Label> label(new Label());
+            label->loadXml("layout.xml", const_cast<TiXmlElement*>(message));
+            label->setText(false, MiniShop::question(format, c.goods, c.price));
+            label->relayout(0, true);
+            // the lines as drawn, a no-break space read as a space
+            std::string wrapped = label->getWrappedText();
+            for (std::string::size_type at = wrapped.find("\xC2\xA0"); at != std::string::npos;
+                 at = wrapped.find("\xC2\xA0", at))
+                wrapped.replace(at, 2, " ");
+            bool whole = false;
+            std::string::size_type from = 0;
+            while (from <= wrapped.size()) {
+                const std::string::size_type end = std::min(wrapped.find('\n', from), wrapped.size());
+                if (wrapped.substr(from, end - from).find(c.phrase) != std::string::npos) whole = true;
+                from = end + 1;
+            }
+            EXPECT_TRUE(whole) << where << ": the price phrase is broken, \"" << wrapped << "\"";
         }
     }
 }
