@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -136,7 +137,8 @@ TEST(ShopDemoLayout, TheOfferCountdownLeavesTheStatusBarsOtherControlsFree) {
 
 // The countdown says what it counts down: its words come from the widget's "alias" property
 // (an attribute of that name is never read), and the mana counter has one icon, the one of its
-// unit's tag.
+// unit's tag: in the shop's status bar and in the bank (which showed a second one left of
+// "2850", around the number).
 TEST(ShopDemoLayout, TheOfferCountdownIsWordedAndTheManaShowsOneIcon) {
     for (const char* shape : kShopShapes) {
         TiXmlDocument page;
@@ -170,6 +172,21 @@ TEST(ShopDemoLayout, TheOfferCountdownIsWordedAndTheManaShowsOneIcon) {
             for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
         }
         EXPECT_EQ(manaIcons, 1) << shape;
+
+        TiXmlDocument bank;
+        ASSERT_TRUE(loadXmlFile(&bank, kShopData + "/aspect/" + shape + "/shop_money.xml")) << shape;
+        const TiXmlElement* amount = shopChild(bank.RootElement(), "mana_amount_label");
+        ASSERT_NE(amount, nullptr) << shape;
+        const ShopBox line = shopBoxOf(amount);
+        int bankIcons = 0;
+        for (const TiXmlElement* e = bank.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const ShopBox b = shopBoxOf(e);
+            const std::string image = getXmlAttribute(e, "image", std::string()) + getXmlAttribute(e, "price_icon", std::string());
+            // a mana picture on the counter's line
+            if (image.find("mana.png") != std::string::npos && b.y < line.y + line.h && b.y + std::max(b.h, 1.0f) > line.y)
+                ++bankIcons;
+        }
+        EXPECT_EQ(bankIcons, 1) << shape << ": the bank's counter";
     }
 }
 
