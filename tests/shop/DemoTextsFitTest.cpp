@@ -1003,13 +1003,13 @@ TEST_F(DemoTextsFit, TheHintCardsCountsKeepAGapFromTheirCaptions) {
     }
 }
 
-// The shop list's arrow hinting at more rows below stays off the texts of the rows at the
-// list's foot: the last row shown squeezed into the list (a third to the whole of it inside)
-// and the row above it, in every shape and both languages, their texts' lines measured with
-// the page fonts (a price of four digits, every button's word). (At 1024x768 and in portrait
-// the arrow lay over the description of the squeezed row.)
-TEST_F(DemoTextsFit, TheShopListsScrollArrowStaysOffTheTextsAtItsFoot) {
-    usePageFonts();
+// The shop list's rows are cut by the list's edges, never squeezed into it, and its arrow hinting
+// at more rows below stands in a strip at the list's foot that the rows are cut above, in every
+// shape: the list of each shape's layout with its rows' sizes, scrolled so that a row stands
+// across the foot. (The rows at the list's ends were squeezed until their texts were 8 to 9
+// pixels high; at 1024x768 the arrow lay on the last row's mana icon, and in portrait it touched
+// its title.)
+TEST_F(DemoTextsFit, TheShopListCutsItsRowsAndKeepsItsArrowsStripFree) {
     // the arrow's picture (a PNG's size, in its header)
     std::FILE* png = std::fopen((kFitData + "/resolution/1366x768/interface/arrow_shop_down.png").c_str(), "rb");
     ASSERT_NE(png, nullptr);
@@ -1022,79 +1022,40 @@ TEST_F(DemoTextsFit, TheShopListsScrollArrowStaysOffTheTextsAtItsFoot) {
     };
     const ofPoint arrow(word(16), word(20), 0);
     ASSERT_GT(arrow.x * arrow.y, 0.0f);
-    // the lines of a row's shown texts in the row's units
-    const auto rowTexts = [this](const TiXmlElement* row) {
-        std::vector<ofRectangle> out;
-        std::vector<std::pair<const TiXmlElement*, ofPoint>> stack{{row, ofPoint(0, 0, 0)}};
-        while (!stack.empty()) {
-            const TiXmlElement* parent = stack.back().first;
-            const ofPoint at = stack.back().second;
-            stack.pop_back();
-            for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
-                if (getXmlAttributeInt(e, "visible", 1) == 0) continue;
-                const ofPoint inner(at.x + getXmlAttributeFloat(e, "x", 0), at.y + getXmlAttributeFloat(e, "y", 0), 0);
-                if (e->ValueStr() != "Text") {
-                    stack.emplace_back(e, inner);
-                    continue;
-                }
-                const std::string name = getXmlAttribute(e, "name", std::string());
-                const std::string key = getXmlAttribute(e, "text", std::string());
-                const std::string shown = name == "price" ? "9999" : name == "qty" ? "99" : key.empty() ? "" : text(key);
-                if (shown.empty()) continue;
-                TiXmlElement measured(*e);
-                measured.RemoveAttribute("no_format");
-                std::unique_ptr<Label> label(new Label());
-                label->loadXml("layout.xml", &measured);
-                label->setText(false, shown);
-                label->relayout(0, true);
-                const ofRectangle ink = label->getMeasuredRect();
-                const float width = std::min(ink.width, getXmlAttributeFloat(e, "width", 0));
-                const float boxHeight = getXmlAttributeFloat(e, "height", 0);
-                const float height = std::min(ink.height, boxHeight);
-                const std::string align = getXmlAttribute(e, "align", std::string());
-                const float top = align.find('N') != std::string::npos   ? 0
-                                  : align.find('S') != std::string::npos ? boxHeight - height
-                                                                         : (boxHeight - height) / 2;
-                out.emplace_back(inner.x + fitInkLeft(e, width), inner.y + top, width, height);
-            }
+    for (const char* shape : kFitShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
+        const TiXmlElement* list = fitChildElement(page.RootElement(), "ScrollView");
+        ASSERT_NE(list, nullptr) << shape;
+        // the list with plain rows of its rows' sizes
+        TiXmlElement plain(*list);
+        plain.Clear();
+        for (const TiXmlElement* row = list->FirstChildElement(); row; row = row->NextSiblingElement()) {
+            TiXmlElement stand("Widget");
+            stand.SetAttribute("name", getXmlAttribute(row, "name", std::string()));
+            stand.SetAttribute("width", getXmlAttribute(row, "width", std::string()));
+            stand.SetAttribute("height", getXmlAttribute(row, "height", std::string()));
+            plain.InsertEndChild(stand);
         }
-        return out;
-    };
-    for (const char* language : kFitLanguages) {
-        switchLanguage(language);
-        for (const char* shape : kFitShapes) {
-            TiXmlDocument page;
-            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
-            const TiXmlElement* list = fitChildElement(page.RootElement(), "ScrollView");
-            ASSERT_NE(list, nullptr) << shape;
-            const ofPoint view(getXmlAttributeFloat(list, "width", 0), getXmlAttributeFloat(list, "height", 0), 0);
-            const TiXmlElement* above = nullptr;
-            for (const TiXmlElement* row = list->FirstChildElement(); row; above = row, row = row->NextSiblingElement()) {
-                const float rowHeight = getXmlAttributeFloat(row, "height", 0);
-                for (float inside : {0.34f, 0.5f, 0.75f, 1.0f}) {
-                    // the row squeezed into its part inside the list, from its top; the one above whole
-                    const float top = view.y - inside * rowHeight;
-                    std::vector<ofRectangle> texts;
-                    for (const ofRectangle& t : rowTexts(row))
-                        texts.emplace_back(getXmlAttributeFloat(row, "x", 0) + t.x, top + inside * t.y, t.width,
-                                           inside * t.height);
-                    if (above)
-                        for (const ofRectangle& t : rowTexts(above))
-                            texts.emplace_back(getXmlAttributeFloat(above, "x", 0) + t.x,
-                                               top - getXmlAttributeFloat(above, "height", 0) + t.y, t.width, t.height);
-                    const ofRectangle at = ScrollView::hintPlace(view, arrow, texts);
-                    const std::string where = std::string(language) + " " + shape + " row " +
-                                              getXmlAttribute(row, "name", std::string()) + " " +
-                                              std::to_string(static_cast<int>(inside * 100)) + "% inside";
-                    EXPECT_TRUE(at.x >= 0 && at.x + at.width <= view.x) << where;
-                    for (const ofRectangle& t : texts)
-                        EXPECT_FALSE(at.x < t.x + t.width && t.x < at.x + at.width && at.y < t.y + t.height &&
-                                     t.y < at.y + at.height)
-                            << where << ": the arrow at " << at.x << "," << at.y << " over a text's lines at " << t.x
-                            << "," << t.y << " " << t.width << "x" << t.height;
-                }
-            }
-        }
+        ScrollView view;
+        view.loadXml("shop.xml", &plain);
+        view.prepare();
+        const float height = view.getBounds().height;
+        // the first row reaching past the foot, scrolled to stand half across it
+        Widget* across = nullptr;
+        for (Widget* row : view.getContent()->children())
+            if (!across && row->getFrame().y + row->getFrame().height > height) across = row;
+        ASSERT_NE(across, nullptr) << shape << ": the list holds all its rows";
+        view.getContent()->setPosition(0, height - across->getFrame().y - across->getFrame().height / 2);
+        const WidgetMatrix drawn = view.squeezeOf(across);
+        EXPECT_TRUE(drawn.a == 1 && drawn.d == 1 && drawn.tx == 0 && drawn.ty == 0)
+            << shape << ": the row across the foot is squeezed to " << drawn.d << " of its height";
+        const ofRectangle area = view.itemsArea(arrow);
+        const ofRectangle at = view.hintRect(arrow);
+        EXPECT_LT(area.height, height) << shape << ": no strip for the arrow";
+        EXPECT_GE(at.y, area.y + area.height) << shape << ": the arrow over the rows";
+        EXPECT_LE(at.y + at.height, height) << shape;
+        view.unload();
     }
 }
 

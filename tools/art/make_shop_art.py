@@ -434,7 +434,7 @@ def shop_page(shape):
      fortune; the first-visit bonus gives its pack once (never on a Steam store). -->
 <Layout width="{width}" height="{height}">
     <RectWidget name="shop_background" x="0" y="0" width="{width}" height="{height}" color="FF1A2238" z="0"/>
-    <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4">{items}{additional}
+    <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4" clip="1">{items}{additional}
     </ScrollView>
     <Text name="offers_title" x="{px}" y="{meter_y}" width="{pw - 140}" height="36" font="bold_24" color="{CREAM}" align="W" text="SHOP_LIGHT_METER"/>
     <SynergyWidget name="light_meter" x="{px + pw - 130}" y="{meter_y}" width="120" height="120">
@@ -636,7 +636,6 @@ def money_page(shape):
 <Layout width="{width}" height="{height}">
     <RectWidget name="bank_background" x="0" y="0" width="{width}" height="{height}" color="FF1E1A38" z="0"/>
     <Text name="bank_title" x="0" y="30" width="{width}" height="60" font="title_32" color="{CREAM}" align="C" text="SHOP_MONEY_TITLE"/>
-    <Image name="mana_icon" x="{width // 2 - 120}" y="110" width="40" height="40" image="/shop/mana.png"/>
     <Text name="mana_amount_label" x="{width // 2 - 76}" y="106" width="90" height="48" font="bold_24" color="{CREAM}" align="C"/>
     <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
     <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, cards_y, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products", big=big, per_row=per_row)}
