@@ -190,6 +190,33 @@ TEST(ShopDemoLayout, TheOfferCountdownIsWordedAndTheManaShowsOneIcon) {
     }
 }
 
+// The sale's and the starter kit's "Buy" on the shop page are buttons a finger finds: in the
+// smallest window of each shape (a portrait page drawn at 432 x 768) at least 24 pixels tall and
+// 8 pixels clear of their box's edges. (In portrait they were 18 pixels tall, 3 from the box's
+// lower edge.)
+TEST(ShopDemoLayout, TheOffersBuyButtonsAreTallAndClearOfTheirBoxesEdges) {
+    const struct {
+        const char* shape;
+        float scale;  // window pixels per layout unit in the shape's smallest window
+    } shapes[] = {{"1366x768", 1.0f}, {"1024x768", 1.0f}, {"768x1366", 432.0f / 768.0f}};
+    for (const auto& shape : shapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape.shape + "/shop.xml")) << shape.shape;
+        for (const auto& offer : {std::pair<const char*, const char*>{"sale", "buy"}, {"inappStarterKit", "buy_btn"}}) {
+            const std::string where = std::string(shape.shape) + " " + offer.first;
+            const TiXmlElement* box = shopChild(page.RootElement(), offer.first);
+            ASSERT_NE(box, nullptr) << where;
+            const TiXmlElement* buy = shopChild(box, offer.second);
+            ASSERT_NE(buy, nullptr) << where;
+            const ShopBox b = shopBoxOf(buy), outer = shopBoxOf(box);
+            EXPECT_GE(b.h * shape.scale, 24) << where << ": " << b.h * shape.scale << " pixels tall";
+            EXPECT_GE((outer.h - b.y - b.h) * shape.scale, 8) << where << ": by the box's lower edge";
+            EXPECT_GE((outer.w - b.x - b.w) * shape.scale, 8) << where << ": by the box's right edge";
+            EXPECT_GE(b.y * shape.scale, 8) << where << ": by the box's upper edge";
+        }
+    }
+}
+
 // A price tag sets its text a fifth of the icon's width into the icon; its "space" must push the
 // first digit clear of the icon, or the icon covers it (the question boxes' mana prices).
 TEST(ShopDemoLayout, PriceTagsKeepTheirFirstDigitClearOfTheIcon) {

@@ -465,6 +465,9 @@ def shop_page(shape):
 
 
 OFFER_HEIGHT = {False: 112, True: 152}
+# the portrait sale's and starter kit's "Buy": right of the countdown and the price, as tall as
+# the shop rows' buttons (27 pixels in a 432 x 768 window), 8 pixels clear of the box's edges
+BUY_TOP_PORTRAIT, BUY_WIDTH_PORTRAIT, BUY_HEIGHT_PORTRAIT = 88, 112, 48
 # how far a product card's sale badge ("stars") rises above the card: small cards, large cards
 BADGE_RISE = {False: 10, True: 12}  # the sale's and the starter kit's boxes on the shop page
 
@@ -535,12 +538,12 @@ def sale_entry_portrait(px, y, w):
         <Text name="sale_badge_text" x="14" y="10" width="92" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
         <Text name="sale_title" x="116" y="4" width="{w - 126}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
         <InAppWidget name="sale_product" width="{w}" height="{h}">{sale_goods(10, 52, 32, "bold_24", "ffffd060", unit=110, bonus=90)}
-            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+            <Text name="price" x="10" y="{h - 36}" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="30" font="bold_24" color="{CREAM}" align="W"/>
         </InAppWidget>
-        <InappTimer name="timer" x="10" y="86" width="{w - 20}" height="26">
-            <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+        <InappTimer name="timer" x="10" y="86" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26">
+            <Text name="time" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26" font="regular_18" color="{PALE}" align="W"/>
         </InappTimer>
-        {button("buy", w - 178, h - 38, 168, 32, "SHOP_BUY", font="bold_24")}
+        {button("buy", w - BUY_WIDTH_PORTRAIT - 15, BUY_TOP_PORTRAIT, BUY_WIDTH_PORTRAIT, BUY_HEIGHT_PORTRAIT, "SHOP_BUY", font="bold_24")}
     </SaleInAppWidget>"""
 
 
@@ -554,11 +557,11 @@ def kit_entry_portrait(px, y, w):
             <ImageScale9 name="kit_row" width="{w}" height="{h}" image="/shop/row.png"/>
             <Image name="kit_icon" x="10" y="6" width="48" height="48" image="/shop/chest.png"/>
             <Text name="kit_title" x="66" y="8" width="{w - 76}" height="40" font="bold_24" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>{goods_slots(10, 52, w - 20, 32, "bold_24", 32)}
-            <StarterKitTimer name="kit_timer" x="10" y="86" width="{w - 20}" height="26">
-                <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+            <StarterKitTimer name="kit_timer" x="10" y="86" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26">
+                <Text name="time" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26" font="regular_18" color="{PALE}" align="W"/>
             </StarterKitTimer>
-            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
-            {button("buy_btn", w - 178, h - 38, 168, 32, "SHOP_BUY", inner=buy_question("inappStarterKit"), font="bold_24")}
+            <Text name="price" x="10" y="{h - 36}" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+            {button("buy_btn", w - BUY_WIDTH_PORTRAIT - 15, BUY_TOP_PORTRAIT, BUY_WIDTH_PORTRAIT, BUY_HEIGHT_PORTRAIT, "SHOP_BUY", inner=buy_question("inappStarterKit"), font="bold_24")}
         </InAppWidget>
         <Widget name="kit_gone" width="{w}" height="{h}">
             <Text name="kit_gone_text" x="10" y="0" width="{w - 20}" height="{h}" font="bold_24" color="{PALE}" align="W" text="SHOP_MORE_MANA" fit_height="1"/>
