@@ -166,6 +166,18 @@ TEST_P(RPGGameLayouts, TheTutorialsTipsStandClearOfTheHerosSpeechBubble) {
         EXPECT_FALSE(bubble.overlaps(b)) << describe(bubble) << " under " << describe(b);
 }
 
+// The gains panel ("+5!") comes in and rests clear of the hero's speech bubble, with a few units
+// between them: gains come as he speaks after a fight or a chest. (At 1024x768 the panel lay on
+// the bubble's top.)
+TEST_P(RPGGameLayouts, TheGainsPanelComesAndRestsClearOfTheHerosSpeechBubble) {
+    TiXmlElement* speech = pageChild(root_, "speech");
+    ASSERT_NE(speech, nullptr);
+    const float x = attr(speech, "x"), y = attr(speech, "y"), gap = 4;
+    const LayoutBox bubble{"the speech bubble", x - 110 - gap, y - 58 - 38 - gap, x + 110 + gap, y};
+    const LayoutBox way = gainsPanelWay();
+    EXPECT_FALSE(way.overlaps(bubble)) << describe(way) << " crosses " << describe(bubble);
+}
+
 // The bubble stands above the bar of the hero's health, which stays in sight while he speaks.
 // (The bubble's cloud lay over the bar.)
 TEST_P(RPGGameLayouts, TheHerosSpeechBubbleLeavesHisHealthBarInSight) {
