@@ -1,7 +1,7 @@
 // The demo's world page "RPGGame" in each window shape, read as data: the head-up display's
 // controls and values lie apart, the gains panel comes and rests clear of them and of the
-// tutorial's tips at the page's buttons, the tips stand clear of the hero's speech bubble and
-// the bubble clear of his health bar, the quest's row clear of the hero, the boss fight's bar clear of
+// tutorial's tips at the page's buttons and of the hero's speech bubble, the tips stand clear of
+// the bubble and the bubble clear of his health bar, the quest's row clear of the hero, the boss fight's bar clear of
 // the page's buttons, and the bar
 // of the hero's health stands over his head (he keeps his place on the screen). And the quest
 // board's entry: its skip (a price in gold) shows the gold coin beside its text; the summary of
