@@ -1065,6 +1065,7 @@ TEST_F(DemoTextsFit, TheShopListCutsItsRowsAndKeepsItsArrowsStripFree) {
 // ran from one side of the plate to the other.)
 TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
     const float kRim = 12;  // units free at each side of the widest line
+    const float kRimHigh = 4;  // units free above the first line and below the last
     const char* const keys[] = {"RPG_TUT_BACK", "RPG_TUT_BOOST", "RPG_TUT_BOSS", "RPG_TUT_BOTTLE", "RPG_TUT_CHEST",
                                 "RPG_TUT_HEAL", "RPG_TUT_INVENTORY", "RPG_TUT_INVENTORY_ATTACK",
                                 "RPG_TUT_INVENTORY_BUY", "TUTORIAL_CLICK_ELEMENT", "TUTORIAL_CLICK_GROUP_TO_EXPAND",
@@ -1091,6 +1092,10 @@ TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
                 ASSERT_TRUE(plate && box) << where;
                 const float plateLeft = getXmlAttributeFloat(plate, "x", 0);
                 const float plateWidth = getXmlAttributeFloat(plate, "width", 0);
+                const float plateTop = getXmlAttributeFloat(plate, "y", 0);
+                const float plateHeight = getXmlAttributeFloat(plate, "height", 0);
+                // a plate hides what lies under it (a panel's border ran through a see-through one)
+                EXPECT_EQ(getXmlAttribute(plate, "color", std::string()).substr(0, 2), "FF") << where << ": a see-through plate";
                 for (const char* key : keys) {
                     const std::string shown = text(key);
                     ASSERT_FALSE(shown.empty()) << key;
@@ -1104,6 +1109,13 @@ TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
                     EXPECT_GE(left, kRim) << where << " " << key << ": \"" << shown << "\" " << left << " units from the plate's left side";
                     EXPECT_GE(plateWidth - left - ink, kRim)
                         << where << " " << key << ": \"" << shown << "\" " << plateWidth - left - ink << " units from the plate's right side";
+                    // and its lines keep off the plate's top and bottom (centred in their box)
+                    const float lines = label->getMeasuredRect().height;
+                    const float top = getXmlAttributeFloat(box, "y", 0) +
+                                      (getXmlAttributeFloat(box, "height", 0) - lines) / 2 - plateTop;
+                    EXPECT_GE(top, kRimHigh) << where << " " << key << ": \"" << shown << "\" " << top << " units from the plate's top";
+                    EXPECT_GE(plateHeight - top - lines, kRimHigh)
+                        << where << " " << key << ": \"" << shown << "\" " << plateHeight - top - lines << " units from the plate's bottom";
                 }
             }
         }
