@@ -555,11 +555,21 @@ void ScrollView::drawSelf() {
         return overlaps(r, bounds);
     };
     if (clip_) {
+        // cut above the arrow's strip while the arrow hints at more below
+        const ofPoint arrow = arrowDownImage_ ? ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0)
+                                              : ofPoint(0, 0, 0);
+        const ofRectangle area = itemsArea(arrow);
+        const bool narrowed = area.height < bounds.height;
+        if (narrowed) {
+            ofPushScissor();
+            ScreenScale::instance().setClipRect(WidgetTransform::transformRect(area, globalTransform(this)));
+        }
         ofPushMatrix();
         ofTranslate(cp.x * b, cp.y * b, 0);
         for (Widget* item : items)
             if (visible(item)) item->draw();
         ofPopMatrix();
+        if (narrowed) ofPopScissor();
     } else {
         for (Widget* item : items)
             if (visible(item)) drawItemSqueezed(item, cp, b);
@@ -600,10 +610,7 @@ void ScrollView::drawScrollHint() {
     if (!showHint_ || !arrowDownImage_ || draggedVertically_ || atEnd_) return;
     const double pulse = std::cos(hintTime_ / 200.0) * 0.5 + 0.5;
     ofSetColor(255, 255, 255, static_cast<int>(pulse * 255.0 * getAlpha()));
-    const ofRectangle layout = getXmlRect();
-    // off the texts of the rows at the foot (the last one squeezed into it)
-    const ofRectangle at = hintPlace(ofPoint(layout.width, layout.height, 0),
-                                     ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0), drawnTexts());
+    const ofRectangle at = hintRect(ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0));
     arrowDownImage_->draw(at.x, at.y);
     drawnHint_ = at;
     ofSetColor(255, 255, 255, 255);
@@ -628,7 +635,62 @@ void addDrawnTexts(Widget* widget, const WidgetMatrix& toView, std::vector<ofRec
     for (Widget* child : widget->children()) addDrawnTexts(child, toView, out);
 }
 
+// The pictures of an item (images and buttons) but its background, one as wide as the item.
+void addDrawnPictures(Widget* widget, const WidgetMatrix& toView, float itemWidth, std::vector<ofRectangle>& out) {
+    if (!widget || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    auto* picture = dynamic_cast<JImage*>(widget);
+    const ofRectangle bounds = widget->getBounds();
+    if (picture && (!picture->getImagePath().empty() || picture->getImage()) && bounds.width < itemWidth * 0.9f &&
+        bounds.width > 0 && bounds.height > 0)
+        out.push_back(WidgetTransform::transformRect(bounds, toView * Widget::globalTransform(widget)));
+    for (Widget* child : widget->children()) addDrawnPictures(child, toView, itemWidth, out);
+}
+
 }  // namespace
+
+bool ScrollView::hasMoreBelow() const {
+    if (!scrollVertical_ || !showHint_ || content_->getFrame().height <= getFrame().height) return false;
+    const ofPoint cp = content_->getPosition();
+    const float height = getBounds().height;
+    for (Widget* item : content_->children())
+        if (!item->isHiddenByCondition() && item->getFrame().y + item->getFrame().height + cp.y > height + 0.5f)
+            return true;
+    return false;
+}
+
+ofRectangle ScrollView::itemsArea(const ofPoint& arrowSize) const {
+    ofRectangle area = getBounds();
+    if (!clip_ || !(arrowSize.y > 0) || !hasMoreBelow()) return area;
+    area.height = std::max(0.0f, area.height - arrowSize.y - 2 * kHintFootGap);
+    return area;
+}
+
+ofRectangle ScrollView::hintRect(const ofPoint& arrowSize) const {
+    const ofRectangle layout = getXmlRect();
+    // a view that clips keeps the arrow's strip at its foot free of items: the arrow at its middle
+    if (itemsArea(arrowSize).height < getBounds().height) return hintPlace(ofPoint(layout.width, layout.height, 0), arrowSize, {});
+    // off the texts and pictures of the rows at the foot
+    std::vector<ofRectangle> taken = drawnTexts();
+    const std::vector<ofRectangle> pictures = drawnPictures();
+    taken.insert(taken.end(), pictures.begin(), pictures.end());
+    return hintPlace(ofPoint(layout.width, layout.height, 0), arrowSize, taken);
+}
+
+std::vector<ofRectangle> ScrollView::drawnPictures() const {
+    std::vector<ofRectangle> out;
+    const ofRectangle bounds = getBounds();
+    const ofPoint cp = content_->getPosition();
+    const WidgetMatrix fromGlobal = WidgetTransform::inverse(Widget::globalTransform(const_cast<ScrollView*>(this)));
+    for (Widget* item : content_->children()) {
+        ofRectangle r = item->getFrame();
+        r.x += cp.x;
+        r.y += cp.y;
+        if (item->isHiddenByCondition() || !overlaps(r, bounds)) continue;
+        for (Widget* child : item->children())
+            addDrawnPictures(child, squeezeOf(item) * fromGlobal, r.width, out);
+    }
+    return out;
+}
 
 std::vector<ofRectangle> ScrollView::drawnTexts() const {
     std::vector<ofRectangle> out;
@@ -649,7 +711,7 @@ std::vector<ofRectangle> ScrollView::drawnTexts() const {
 ofRectangle ScrollView::hintPlace(const ofPoint& viewSize, const ofPoint& arrowSize,
                                   const std::vector<ofRectangle>& texts) {
     const float w = arrowSize.x, h = arrowSize.y, gap = 3;
-    const float y = viewSize.y - h - 5.0f;
+    const float y = viewSize.y - h - kHintFootGap;
     const float middle = viewSize.x * 0.5f - w * 0.5f;
     const auto isFree = [&](float x) {
         const ofRectangle place(x, y, w, h);

@@ -3,11 +3,12 @@
 // through the view's rectangle and moved by dragging, by a fling that goes on with
 // exponential inertia, by the mouse wheel and by requests to bring an item into view. Items
 // can be laid out in a row or a column by the view itself. A vertical slider image fades out
-// after scrolling, a pulsing arrow hints at more content below (off the texts of the items at
-// the view's foot), and content pulled past
+// after scrolling, a pulsing arrow hints at more content below (off the texts and pictures of
+// the items at the view's foot), and content pulled past
 // either end eases back by half each frame. Items only partly inside the view are drawn
 // squeezed and faded into the visible part, or with clip="1" drawn whole when they overlap
-// the view and skipped otherwise.
+// the view, cut by its edges, and skipped otherwise (a view that clips keeps a strip at its
+// foot free for the arrow while there is more below).
 //
 // XML (after the common widget attributes; children become items):
 //   scroll="ver" | "hor" | "none"     searched for "hor", then "ver", then "none"; absent:
@@ -152,6 +153,22 @@ public:
     // (squeezed): a text's drawn lines once it has drawn them, else its box; the caption a
     // widget draws itself (DrawnCaption, an element picture's name).
     std::vector<ofRectangle> drawnTexts() const;
+    // The boxes the shown pictures of the items drawn cover (images and buttons, but an item's
+    // background, a picture nearly as wide as the item), in the view's units as drawn.
+    std::vector<ofRectangle> drawnPictures() const;
+    // Where the arrow hinting at more below, of that size, is drawn: hintPlace in this view's
+    // layout size, off its drawn texts and pictures; in a view that clips, the middle of the
+    // strip kept free for it.
+    ofRectangle hintRect(const ofPoint& arrowSize) const;
+    // The part of the view (its own units) its items are drawn in: all of it, but in a view that
+    // clips while items reach past its foot, a strip at the foot as tall as the arrow of that
+    // size and kHintFootGap above and below it is kept free for the arrow (the items are cut
+    // above it, never drawn under the arrow).
+    ofRectangle itemsArea(const ofPoint& arrowSize) const;
+    // Some shown item reaches past the view's foot (a vertical view hinting at more below).
+    bool hasMoreBelow() const;
+    // The room between the arrow and the view's foot, in units.
+    static constexpr float kHintFootGap = 5.0f;
     // Where the arrow hinting at more below, of that size, is drawn in a view of that size: at
     // the middle of its foot (5 units above it), or where that covers a text (boxes in the
     // view's units), at the place along the foot nearest to the middle that covers none, a

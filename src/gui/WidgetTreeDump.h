@@ -10,7 +10,8 @@
 // class. X, Y, W, H are the box around the widget's bounds after every transform down from
 // its root and the screen's fit, in window pixels (rounded); an item of a scrolled list only
 // partly inside it is drawn squeezed into the part inside (ScrollView::squeezeOf), and its
-// widgets' boxes are the squeezed ones. ALPHA is the opacity the widget
+// widgets' boxes are the squeezed ones; in a list that clips (clip="1") items are drawn whole and
+// cut by the list's edges, and listed whole. ALPHA is the opacity the widget
 // is drawn with (its own times its ancestors', three decimals). SHOWN is 1 when the widget
 // and its ancestors are visible; a widget that is not shown gets its line, its children none.
 // A text widget adds the text it shows. FLAGS, blank-separated (with an empty TEXT before it

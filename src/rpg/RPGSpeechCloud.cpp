@@ -2,9 +2,14 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/Localization.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
+#include "Spine/AnimationState.h"
+#include "Spine/Skeleton.h"
 #include "gui/Label.h"
 #include "rpg/RPGGame.h"
 #include "utils/XmlUtils.h"
@@ -67,21 +72,53 @@ void RPGSpeechCloud::showNext() {
     if (pending_.empty()) return;
     const std::string speaker = pending_.front();
     pending_.pop_front();
-    if (Label* label = text()) {
-        label->setText(false, lineFor(speaker));
-        label->setVisible(false);
-    }
     elapsedMs_ = 0;
     phase_ = kAppearing;
     setVisible(true);
-    if (getAnimationState()) playAnimation("appear", false);
+    if (spine::AnimationState* state = getAnimationState()) {
+        playAnimation("appear", false);
+        // posed at the animation's start at once: the first frame drawn is its first pose
+        if (spine::Skeleton* skeleton = getSkeleton()) {
+            state->apply(*skeleton);
+            skeleton->updateWorldTransform();
+        }
+    }
+    // the line comes with the bubble, growing with it (a bubble without a time says nothing)
+    if (Label* label = text()) {
+        label->setText(false, lineFor(speaker));
+        label->setVisible(showTimeMs_ > 0);
+    }
+    followBubble();
+}
+
+float RPGSpeechCloud::bubbleScale() const {
+    const spine::Skeleton* skeleton = getSkeleton();
+    if (!skeleton) return 1;
+    for (const spine::Slot& slot : skeleton->slots()) {
+        if (!slot.attachment || slot.bone < 0 || static_cast<size_t>(slot.bone) >= skeleton->bones().size()) continue;
+        const spine::Bone& bone = skeleton->bones()[static_cast<size_t>(slot.bone)];
+        // the smaller of the bone's two world scales (the bubble grows evenly)
+        return std::min(std::hypot(bone.a, bone.c), std::hypot(bone.b, bone.d));
+    }
+    return 1;
+}
+
+void RPGSpeechCloud::followBubble() {
+    Label* label = text();
+    if (!label) return;
+    // about the bubble's own origin (the end of its tail), as the skeleton is drawn
+    const ofPoint at = label->getPosition();
+    label->transform().setPivot(ofPoint(-at.x, -at.y, 0));
+    const float scale = phase_ == kAppearing ? bubbleScale() : 1.0f;
+    label->transform().setScale(ofPoint(scale, scale, 1));
 }
 
 void RPGSpeechCloud::update(double& elapsed) {
     if (phase_ == kHidden) showNext();
     if (phase_ == kAppearing && !isPlaying()) {
         phase_ = kShowing;
-        if (Label* label = text()) label->setVisible(true);
+        if (Label* label = text()) label->setVisible(showTimeMs_ > 0);
+        followBubble();
     }
     if (phase_ == kShowing) {
         elapsedMs_ += elapsed;
@@ -96,7 +133,11 @@ void RPGSpeechCloud::update(double& elapsed) {
         phase_ = kHidden;
         setVisible(false);
     }
+    const Watch self = watch();
     SkeletonWidget::update(elapsed);
+    if (!self) return;
+    // the pose of this update
+    if (phase_ == kAppearing) followBubble();
 }
 
 }  // namespace rpg

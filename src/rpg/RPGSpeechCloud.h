@@ -15,8 +15,10 @@
 // other events go to the skeleton's own handling. One speaker waits at most (the newest wins)
 // and is shown when the bubble is gone again.
 //
-// Phases: 0 hidden, 1 appearing (text hidden), 2 showing (text visible; the time counts from
-// the update that saw "appear" end, that update's time included), 3 disappearing. Without a
+// Phases: 0 hidden, 1 appearing (the text shown with the bubble from its first frame, scaled
+// with the bubble about the widget's origin, so that the bubble is never drawn empty), 2 showing
+// (text visible at its size; the time counts from the update that saw "appear" end, that
+// update's time included), 3 disappearing (text hidden). Without a
 // skeleton the animations count as finished at once. Main thread.
 #include <deque>
 #include <string>
@@ -49,8 +51,13 @@ public:
     double getShowTime() const { return showTimeMs_; }
     double getElapsed() const { return elapsedMs_; }
 
+    // The scale the bubble is drawn at in its current pose (1 without a skeleton).
+    float bubbleScale() const;
+
 private:
     void showNext();
+    // The text scaled as the bubble is (while it appears), else at its own size.
+    void followBubble();
     Label* text();
 
     int phase_ = kHidden;

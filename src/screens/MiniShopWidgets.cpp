@@ -114,6 +114,19 @@ bool MiniShop::priceOf(Commodity& commodity, int32_t qty, uint32_t& price) {
     return true;
 }
 
+std::string MiniShop::question(const std::string& format, const std::string& goods, uint32_t price) {
+    static const char kNoBreak[] = "\xC2\xA0";
+    std::string joined = format;
+    const std::string::size_type first = joined.find("%s");
+    const std::string::size_type at = first == std::string::npos ? first : joined.find("%s", first + 2);
+    if (at != std::string::npos) {
+        // after the price first, so that the place before it stays where it was found
+        if (at + 2 < joined.size() && joined[at + 2] == ' ') joined.replace(at + 2, 1, kNoBreak);
+        if (at > 0 && joined[at - 1] == ' ') joined.replace(at - 1, 1, kNoBreak);
+    }
+    return safeFormat(joined, {goods, std::to_string(price)});
+}
+
 void MiniShop::offer(JsonDocument& data) {
     if (data.isEmpty()) return;
     Offer next;
@@ -143,7 +156,7 @@ void MiniShop::offer(JsonDocument& data) {
         const std::string text = pluralLocalizedString(priceForm, message);
         if (text.find("%s") != std::string::npos) {
             const std::string goods = purchaseGoodsText({miniShopGoods(*commodity, next.qty)});
-            question = safeFormat(text, {goods, std::to_string(next.price)});
+            question = MiniShop::question(text, goods, next.price);
         }
     }
     JMessageBox* box = app->showPlainMessageBox(question, this, TagBuy, "SHOP_SCR_BUY", "MESSAGEBOX_CANCEL");

@@ -65,6 +65,10 @@ public:
     // The price of qty of the commodity (0: one pack); false when it has none (a quantity
     // with a pack amount of 0).
     static bool priceOf(Commodity& commodity, int32_t qty, uint32_t& price);
+    // The question of a format with two "%s" (the goods, then the price): the blanks on both
+    // sides of the price's "%s" become no-break spaces (U+00A0), so that a wrapped question
+    // keeps the price with the word before it and its unit ("за 150 маны?", "for 21 mana?").
+    static std::string question(const std::string& format, const std::string& goods, uint32_t price);
 
 private:
     struct Offer {

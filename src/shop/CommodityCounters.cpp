@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "app/Config.h"
 #include "core/Event.h"
 #include "core/EventDispatcher.h"
 #include "game/Commodities.h"
@@ -23,11 +22,6 @@ Commodity* registeredCommodity(const std::string& name) {
 
 void leaveBus(EventListener* listener) {
     if (EventDispatcher::exists()) EventDispatcher::instance().removeListener(listener);
-}
-
-bool configSwitch(const char* key) {
-    Config* config = Commodity::config();
-    return config && config->getBool(key);
 }
 
 }  // namespace
@@ -68,10 +62,10 @@ int ManaWidget::numberWidth(Label* value) const {
     if (!value) return 0;
     ScalingFont* font = value->getFont();
     if (!font) return 0;
-    const std::string number = configSwitch("mana_unlimited_enable") && configSwitch("mana_unlimited_purchased")
-                                   ? std::string("666")
-                                   : std::to_string(amount_);
-    return static_cast<int>(ScalingFont::getTextWidth(number.c_str(), font, number.c_str() + number.size(), false));
+    // the number the label shows, at the size it is drawn (a label fitting its box draws it smaller)
+    const std::string number = std::to_string(amount_);
+    const float width = ScalingFont::getTextWidth(number.c_str(), font, number.c_str() + number.size(), false);
+    return static_cast<int>(width * value->getFitScale());
 }
 
 void ManaWidget::refresh() {
@@ -82,6 +76,8 @@ void ManaWidget::refresh() {
     char text[64];
     std::snprintf(text, sizeof text, "{{color=%08x}}%d{{/color}}", static_cast<unsigned>(value->getTextColor()), amount_);
     value->setText(false, text);
+    // measured now, so that the icon stands by the size the number is drawn at
+    value->relayout(0, true);
 
     const int w = numberWidth(value);
     const ofRectangle label = value->getFrame();

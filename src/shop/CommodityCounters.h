@@ -4,9 +4,8 @@
 // "ManaWidget": the mana counter. The text "value" shows the amount in its own colour (colour
 // markup, no wrapping); the image "icon" stands beside the number by the text's anchor, kIconGap
 // units off it (left of a left-anchored text, left of the number's own width in a
-// right-anchored one, as wide as "666" while unlimited mana is enabled and bought: a glyph's
-// ink may start a little before its measured width, the more so in a window drawn smaller than
-// the layout) and the image "glow" is centred on the
+// right-anchored one: the width of the number shown, at the size the label draws it) and the
+// image "glow" is centred on the
 // number. Refreshed on "commodity_cgf_changed" and "blink_mana"; "update_mana_widget" prepares
 // it again. A counter made before the commodity registry was loaded looks "mana" up again when
 // it is prepared.

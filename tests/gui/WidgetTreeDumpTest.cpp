@@ -197,11 +197,11 @@ TEST(WidgetTreeDump, AWidgetDrawnTurnedIsMarked) {
 }  // namespace
 
 // The shop's list of each window shape (data/aspect/<shape>/shop.xml, its rows as plain widgets)
-// scrolled so that a row stands half below the list's foot: the list draws that row squeezed
-// into its part inside the list, and the listing gives every widget of it as drawn, inside the
-// list (its description was listed below the list, below the window at 1024x768); a row wholly
-// inside is listed as laid out.
-TEST(WidgetTreeDump, AScrolledListsRowCutByItsFootIsListedSqueezedAsDrawn) {
+// scrolled so that a row stands half below the list's foot: the list cuts that row at its foot
+// (it clips), so the listing gives the row whole, at its own height, from inside the list past
+// its foot, never squeezed (squeezed, the rows at the list's ends had texts 8 to 9 pixels high),
+// and so is every other row; a row wholly inside lists its parts inside the list.
+TEST(WidgetTreeDump, AScrolledListsRowCutByItsFootIsListedWholeAtItsHeight) {
     registerAllClasses();
     ScreenScale screen;
     screen.fitScale = 1.0f;
@@ -236,8 +236,15 @@ TEST(WidgetTreeDump, AScrolledListsRowCutByItsFootIsListedSqueezedAsDrawn) {
             if (n.depth != 1) continue;
             const bool isCut = n.name == cut->getName();
             cutRows += isCut ? 1 : 0;
-            if (isCut) EXPECT_NEAR(n.h, r.height / 2, 1) << "the cut row is drawn half its height";
-            if (n.y >= box.y + box.height || n.y + n.h <= box.y) continue;  // not drawn
+            if (isCut) {
+                EXPECT_NEAR(n.h, r.height, 1) << "the cut row is listed at its own height";
+                EXPECT_NEAR(n.y + n.h / 2, box.y + box.height, 1) << "the cut row stands half below the foot";
+                continue;
+            }
+            if (Widget* row = view.findChild(n.name, true))
+                EXPECT_NEAR(n.h, row->getFrame().height, 1) << n.name << " is listed squeezed";
+            // rows cut by the list's top or foot, or not drawn, aside
+            if (n.y < box.y - 1 || n.y + n.h > box.y + box.height + 1) continue;
             for (size_t j = i + 1; j < tree.nodes.size() && tree.nodes[j].depth > 1; ++j) {
                 const TreeNode& part = tree.nodes[j];
                 if (part.w <= 0 || part.h <= 0) continue;

@@ -1,7 +1,7 @@
 // The demo's world page "RPGGame" in each window shape, read as data: the head-up display's
 // controls and values lie apart, the gains panel comes and rests clear of them and of the
-// tutorial's tips at the page's buttons, the tips stand clear of the hero's speech bubble and
-// the bubble clear of his health bar, the quest's row clear of the hero, the boss fight's bar clear of
+// tutorial's tips at the page's buttons and of the hero's speech bubble, the tips stand clear of
+// the bubble and the bubble clear of his health bar, the quest's row clear of the hero, the boss fight's bar clear of
 // the page's buttons, and the bar
 // of the hero's health stands over his head (he keeps his place on the screen). And the quest
 // board's entry: its skip (a price in gold) shows the gold coin beside its text; the summary of
@@ -164,6 +164,18 @@ TEST_P(RPGGameLayouts, TheTutorialsTipsStandClearOfTheHerosSpeechBubble) {
     const LayoutBox bubble{"the speech bubble", x - 110, y - 58 - 38, x + 110, y};
     for (const LayoutBox& b : tutorialTips(root_, GetParam()))
         EXPECT_FALSE(bubble.overlaps(b)) << describe(bubble) << " under " << describe(b);
+}
+
+// The gains panel ("+5!") comes in and rests clear of the hero's speech bubble, with a few units
+// between them: gains come as he speaks after a fight or a chest. (At 1024x768 the panel lay on
+// the bubble's top.)
+TEST_P(RPGGameLayouts, TheGainsPanelComesAndRestsClearOfTheHerosSpeechBubble) {
+    TiXmlElement* speech = pageChild(root_, "speech");
+    ASSERT_NE(speech, nullptr);
+    const float x = attr(speech, "x"), y = attr(speech, "y"), gap = 4;
+    const LayoutBox bubble{"the speech bubble", x - 110 - gap, y - 58 - 38 - gap, x + 110 + gap, y};
+    const LayoutBox way = gainsPanelWay();
+    EXPECT_FALSE(way.overlaps(bubble)) << describe(way) << " crosses " << describe(bubble);
 }
 
 // The bubble stands above the bar of the hero's health, which stays in sight while he speaks.

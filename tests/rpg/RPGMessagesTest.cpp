@@ -263,9 +263,17 @@ TEST_F(RPGMessagesFixture, ALineStaysForItsTimeCountedFromTheEndOfAppear) {
     EXPECT_EQ(bubble.getPhase(), RPGSpeechCloud::kAppearing);
     EXPECT_TRUE(bubble.isVisible());
     Label* text = Widget::findLabel(&bubble, "text", false);
+    // the line shows with the bubble from its first frame, growing with it (an empty bubble
+    // was drawn until "appear" ended)
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(cloudText(bubble), "RPG_SPEECH_HERO");
     int frames = 0;
+    float grown = 0;
     while (bubble.getPhase() == RPGSpeechCloud::kAppearing && frames < 100) {
-        EXPECT_FALSE(text->isVisible());
+        EXPECT_TRUE(text->isVisible()) << "frame " << frames;
+        EXPECT_FLOAT_EQ(text->transform().getScale().x, bubble.bubbleScale()) << "frame " << frames;
+        EXPECT_GE(bubble.bubbleScale(), grown) << "frame " << frames;
+        grown = bubble.bubbleScale();
         messagesFrame(bubble, 100);
         ++frames;
     }
@@ -273,6 +281,7 @@ TEST_F(RPGMessagesFixture, ALineStaysForItsTimeCountedFromTheEndOfAppear) {
     EXPECT_EQ(bubble.getPhase(), RPGSpeechCloud::kShowing);
     EXPECT_DOUBLE_EQ(bubble.getElapsed(), 100) << "that update's time counts";
     EXPECT_TRUE(text->isVisible());
+    EXPECT_FLOAT_EQ(text->transform().getScale().x, 1) << "at its own size once the bubble has appeared";
     for (int i = 0; i < 23; ++i) messagesFrame(bubble, 100);
     EXPECT_EQ(bubble.getPhase(), RPGSpeechCloud::kShowing) << "2400 ms";
     messagesFrame(bubble, 100);

@@ -59,7 +59,7 @@ TEST(ReagentMiniShop, HintsBoughtForManaOnThePlayPageStayAfterANewStart) {
         EXPECT_TRUE(box.nodes[static_cast<size_t>(price)].seen());
         const int message = box.find("message", field);
         ASSERT_GE(message, 0);
-        EXPECT_EQ(box.nodes[static_cast<size_t>(message)].text, "Buy 3 element hints for 150 mana?");
+        EXPECT_EQ(box.nodes[static_cast<size_t>(message)].text, "Buy 3 element hints for\xC2\xA0" "150\xC2\xA0mana?");
         if (const char* shot = std::getenv("QZ_MINI_SHOP_SHOT")) FreeImage_Unload(grabWindow(session.id(), shot));
         const int dialog = box.nodes[static_cast<size_t>(field)].parent;
         const int buy = box.find("left", dialog);

@@ -190,8 +190,8 @@ TEST_F(MiniShopWidgetsTest, TheBuyBoxShowsThePriceAndSellsOnlyOnBuyAndTheRewardB
 }
 
 // The play page's question names the goods as the shop names them, with the price it takes in
-// the price's form (the Russian "за 21 ману", "за 90 маны"), the price joined to its word by a
-// no-break space.
+// the price's form (the Russian "за 21 ману", "за 90 маны"), the price joined to the words on
+// both sides by no-break spaces.
 TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheGoodsAsTheShopDoesAndThePrice) {
     struct Case {
         const char* language;
@@ -199,17 +199,17 @@ TEST_F(MiniShopWidgetsTest, TheDemoQuestionNamesTheGoodsAsTheShopDoesAndThePrice
         const char* question;
     };
     const Case cases[] = {
-        {"EN", R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 3 element hints for 90 mana?"},
-        {"EN", R"({"commodity":"hint1","qty":1,"msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 1 element hint for 30 mana?"},
-        {"EN", R"({"commodity":"hint3","msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 1 reaction hint for 21 mana?"},
+        {"EN", R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 3 element hints for\xC2\xA0" "90\xC2\xA0mana?"},
+        {"EN", R"({"commodity":"hint1","qty":1,"msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 1 element hint for\xC2\xA0" "30\xC2\xA0mana?"},
+        {"EN", R"({"commodity":"hint3","msg":"MINI_SHOP_HINTS_OFFER"})", "Buy 1 reaction hint for\xC2\xA0" "21\xC2\xA0mana?"},
         {"RU", R"({"commodity":"hint1","msg":"MINI_SHOP_HINTS_OFFER"})",
-         "Купить 3 подсказки «элемент» за 90\xC2\xA0маны?"},
+         "Купить 3 подсказки «элемент» за\xC2\xA0" "90\xC2\xA0маны?"},
         {"RU", R"({"commodity":"hint2","qty":2,"msg":"MINI_SHOP_HINTS_OFFER"})",
-         "Купить 2 подсказки «группы» за 40\xC2\xA0маны?"},
+         "Купить 2 подсказки «группы» за\xC2\xA0" "40\xC2\xA0маны?"},
         {"RU", R"({"commodity":"hint3","msg":"MINI_SHOP_HINTS_OFFER"})",
-         "Купить 1 подсказку «реакция» за 21\xC2\xA0ману?"},
+         "Купить 1 подсказку «реакция» за\xC2\xA0" "21\xC2\xA0ману?"},
         {"RU", R"({"commodity":"hint2","qty":1,"msg":"MINI_SHOP_HINTS_OFFER"})",
-         "Купить 1 подсказку «группы» за 20\xC2\xA0маны?"},
+         "Купить 1 подсказку «группы» за\xC2\xA0" "20\xC2\xA0маны?"},
     };
     app.getConfig()->setString("price_shop_hint3", "21");
     for (const Case& c : cases) {

@@ -272,13 +272,14 @@ TEST_F(TutorialPopupTest, ThePlateKeepsClearOfWhatIsPressedAndInsideTheWindow) {
         page->addChild(button, 10, true);
         return button;
     };
-    // the left arrow's plate (tutorial_arrow_left.xml): 330 x 48, 76 units right of the tip
+    // the left arrow's plate (tutorial_arrow_left.xml): 330 x 56, 76 units right of the tip, its
+    // text 4 units below its top
     const ofRectangle target(100, 200, 44, 40);
     const float tipX = 122 + 44 / 2.2f;
 
     popup.showAtRect("free", "TUTORIAL_GOAL", TutorialPopup::kLeft, target, ofPoint(0, 0, 0));
     const ofRectangle home = plateOf(popup.arrow("free"));
-    EXPECT_TRUE(near(home.x, tipX + 76) && near(home.y, 220 - 24)) << "nothing in the way: beyond the tail, as laid out";
+    EXPECT_TRUE(near(home.x, tipX + 76) && near(home.y, 220 - 28)) << "nothing in the way: beyond the tail, as laid out";
     Label* text = Widget::findLabel(popup.arrow("free"), "text", true);
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(near(text->getFrame().x, 90) && near(text->getFrame().y, -24));

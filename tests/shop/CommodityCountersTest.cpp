@@ -78,7 +78,7 @@ std::string manaCounterXml(const char* anchor) {
 
 TEST_F(CommodityCountersTest, TheManaCounterShowsTheAmountInItsColourWithTheIconBesideTheNumber) {
     registry.loadText(kCountersCommodities, "test");
-    config().setUInt("initgame_params_mana", 250);
+    config().setUInt("initgame_params_mana", 2850);
     struct Case {
         const char* anchor;
         bool unlimited;
@@ -98,10 +98,12 @@ TEST_F(CommodityCountersTest, TheManaCounterShowsTheAmountInItsColourWithTheIcon
         ASSERT_NE(counter, nullptr);
         counter->prepare();
         Label* value = Widget::findLabel(counter, "value", false);
-        EXPECT_EQ(value->getText(), "{{color=ff102030}}250{{/color}}") << c.anchor;
+        EXPECT_EQ(value->getText(), "{{color=ff102030}}2850{{/color}}") << c.anchor;
         EXPECT_FALSE(value->isLocalized());
         EXPECT_TRUE(value->isNoFormat());
-        const int w = width(c.unlimited ? "666" : "250");
+        // the number shown, bought unlimited mana or not (placed for "666", the icon stood on a
+        // four-digit amount's first digit)
+        const int w = width("2850");
         ASSERT_GT(w, 0);
         EXPECT_EQ(counter->numberWidth(value), w) << c.anchor;
         const int expectedIcon = c.iconX >= 0 ? c.iconX : 100 + 120 - w - ManaWidget::kIconGap - 24;

@@ -25,6 +25,7 @@
 #include "gui/ScrollView.h"
 #include "playfield/StatusBarWidgets.h"
 #include "rpg/Experience.h"
+#include "screens/MiniShopWidgets.h"
 #include "utils/SafeFormat.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
@@ -821,6 +822,53 @@ TEST_F(DemoTextsFit, TheResultPagesButtonWordsKeepARim) {
     }
 }
 
+// The play page's question about hints for mana, in the message box of every shape and both
+// languages: the price stays on one line with the word before it and its unit ("за 150 маны?",
+// "for 21 mana?"), wherever the question wraps. (The Russian question broke after "за" in every
+// shape, leaving "150 маны?" alone on the next line.)
+TEST_F(DemoTextsFit, TheHintsQuestionKeepsItsPricePhraseOnOneLine) {
+    const struct {
+        const char* language;
+        const char* goods;
+        unsigned price;
+        const char* phrase;
+    } cases[] = {
+        {"EN", "3 element hints", 150, "for 150 mana?"},
+        {"EN", "1 reaction hint", 21, "for 21 mana?"},
+        {"RU", "3 подсказки «элемент»", 150, "за 150 маны?"},
+        {"RU", "1 подсказку «реакция»", 21, "за 21 ману?"},
+    };
+    for (const auto& c : cases) {
+        switchLanguage(c.language);
+        for (const char* shape : kFitShapes) {
+            const std::string where = std::string(c.language) + " " + shape + " " + c.phrase;
+            useShapeFonts(shape, c.language);
+            TiXmlDocument box;
+            ASSERT_TRUE(loadXmlFile(&box, kFitData + "/aspect/" + shape + "/message_box/message_box.xml")) << where;
+            const TiXmlElement* message = fitChild(box.RootElement(), "message");
+            ASSERT_NE(message, nullptr) << where;
+            const std::string format = pluralLocalizedString(static_cast<int>(c.price), "MINI_SHOP_HINTS_OFFER");
+            std::unique_ptr<Label> label(new Label());
+            label->loadXml("layout.xml", const_cast<TiXmlElement*>(message));
+            label->setText(false, MiniShop::question(format, c.goods, c.price));
+            label->relayout(0, true);
+            // the lines as drawn, a no-break space read as a space
+            std::string wrapped = label->getWrappedText();
+            for (std::string::size_type at = wrapped.find("\xC2\xA0"); at != std::string::npos;
+                 at = wrapped.find("\xC2\xA0", at))
+                wrapped.replace(at, 2, " ");
+            bool whole = false;
+            std::string::size_type from = 0;
+            while (from <= wrapped.size()) {
+                const std::string::size_type end = std::min(wrapped.find('\n', from), wrapped.size());
+                if (wrapped.substr(from, end - from).find(c.phrase) != std::string::npos) whole = true;
+                from = end + 1;
+            }
+            EXPECT_TRUE(whole) << where << ": the price phrase is broken, \"" << wrapped << "\"";
+        }
+    }
+}
+
 // The light box's button for the sun light names it as the shop does, above its mana price, in
 // every shape and both languages; the name and the price stay inside the button.
 TEST_F(DemoTextsFit, TheLightBoxsSunLightButtonSaysWhatItGivesAndCosts) {
@@ -955,13 +1003,13 @@ TEST_F(DemoTextsFit, TheHintCardsCountsKeepAGapFromTheirCaptions) {
     }
 }
 
-// The shop list's arrow hinting at more rows below stays off the texts of the rows at the
-// list's foot: the last row shown squeezed into the list (a third to the whole of it inside)
-// and the row above it, in every shape and both languages, their texts' lines measured with
-// the page fonts (a price of four digits, every button's word). (At 1024x768 and in portrait
-// the arrow lay over the description of the squeezed row.)
-TEST_F(DemoTextsFit, TheShopListsScrollArrowStaysOffTheTextsAtItsFoot) {
-    usePageFonts();
+// The shop list's rows are cut by the list's edges, never squeezed into it, and its arrow hinting
+// at more rows below stands in a strip at the list's foot that the rows are cut above, in every
+// shape: the list of each shape's layout with its rows' sizes, scrolled so that a row stands
+// across the foot. (The rows at the list's ends were squeezed until their texts were 8 to 9
+// pixels high; at 1024x768 the arrow lay on the last row's mana icon, and in portrait it touched
+// its title.)
+TEST_F(DemoTextsFit, TheShopListCutsItsRowsAndKeepsItsArrowsStripFree) {
     // the arrow's picture (a PNG's size, in its header)
     std::FILE* png = std::fopen((kFitData + "/resolution/1366x768/interface/arrow_shop_down.png").c_str(), "rb");
     ASSERT_NE(png, nullptr);
@@ -974,79 +1022,40 @@ TEST_F(DemoTextsFit, TheShopListsScrollArrowStaysOffTheTextsAtItsFoot) {
     };
     const ofPoint arrow(word(16), word(20), 0);
     ASSERT_GT(arrow.x * arrow.y, 0.0f);
-    // the lines of a row's shown texts in the row's units
-    const auto rowTexts = [this](const TiXmlElement* row) {
-        std::vector<ofRectangle> out;
-        std::vector<std::pair<const TiXmlElement*, ofPoint>> stack{{row, ofPoint(0, 0, 0)}};
-        while (!stack.empty()) {
-            const TiXmlElement* parent = stack.back().first;
-            const ofPoint at = stack.back().second;
-            stack.pop_back();
-            for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
-                if (getXmlAttributeInt(e, "visible", 1) == 0) continue;
-                const ofPoint inner(at.x + getXmlAttributeFloat(e, "x", 0), at.y + getXmlAttributeFloat(e, "y", 0), 0);
-                if (e->ValueStr() != "Text") {
-                    stack.emplace_back(e, inner);
-                    continue;
-                }
-                const std::string name = getXmlAttribute(e, "name", std::string());
-                const std::string key = getXmlAttribute(e, "text", std::string());
-                const std::string shown = name == "price" ? "9999" : name == "qty" ? "99" : key.empty() ? "" : text(key);
-                if (shown.empty()) continue;
-                TiXmlElement measured(*e);
-                measured.RemoveAttribute("no_format");
-                std::unique_ptr<Label> label(new Label());
-                label->loadXml("layout.xml", &measured);
-                label->setText(false, shown);
-                label->relayout(0, true);
-                const ofRectangle ink = label->getMeasuredRect();
-                const float width = std::min(ink.width, getXmlAttributeFloat(e, "width", 0));
-                const float boxHeight = getXmlAttributeFloat(e, "height", 0);
-                const float height = std::min(ink.height, boxHeight);
-                const std::string align = getXmlAttribute(e, "align", std::string());
-                const float top = align.find('N') != std::string::npos   ? 0
-                                  : align.find('S') != std::string::npos ? boxHeight - height
-                                                                         : (boxHeight - height) / 2;
-                out.emplace_back(inner.x + fitInkLeft(e, width), inner.y + top, width, height);
-            }
+    for (const char* shape : kFitShapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
+        const TiXmlElement* list = fitChildElement(page.RootElement(), "ScrollView");
+        ASSERT_NE(list, nullptr) << shape;
+        // the list with plain rows of its rows' sizes
+        TiXmlElement plain(*list);
+        plain.Clear();
+        for (const TiXmlElement* row = list->FirstChildElement(); row; row = row->NextSiblingElement()) {
+            TiXmlElement stand("Widget");
+            stand.SetAttribute("name", getXmlAttribute(row, "name", std::string()));
+            stand.SetAttribute("width", getXmlAttribute(row, "width", std::string()));
+            stand.SetAttribute("height", getXmlAttribute(row, "height", std::string()));
+            plain.InsertEndChild(stand);
         }
-        return out;
-    };
-    for (const char* language : kFitLanguages) {
-        switchLanguage(language);
-        for (const char* shape : kFitShapes) {
-            TiXmlDocument page;
-            ASSERT_TRUE(loadXmlFile(&page, kFitData + "/aspect/" + shape + "/shop.xml")) << shape;
-            const TiXmlElement* list = fitChildElement(page.RootElement(), "ScrollView");
-            ASSERT_NE(list, nullptr) << shape;
-            const ofPoint view(getXmlAttributeFloat(list, "width", 0), getXmlAttributeFloat(list, "height", 0), 0);
-            const TiXmlElement* above = nullptr;
-            for (const TiXmlElement* row = list->FirstChildElement(); row; above = row, row = row->NextSiblingElement()) {
-                const float rowHeight = getXmlAttributeFloat(row, "height", 0);
-                for (float inside : {0.34f, 0.5f, 0.75f, 1.0f}) {
-                    // the row squeezed into its part inside the list, from its top; the one above whole
-                    const float top = view.y - inside * rowHeight;
-                    std::vector<ofRectangle> texts;
-                    for (const ofRectangle& t : rowTexts(row))
-                        texts.emplace_back(getXmlAttributeFloat(row, "x", 0) + t.x, top + inside * t.y, t.width,
-                                           inside * t.height);
-                    if (above)
-                        for (const ofRectangle& t : rowTexts(above))
-                            texts.emplace_back(getXmlAttributeFloat(above, "x", 0) + t.x,
-                                               top - getXmlAttributeFloat(above, "height", 0) + t.y, t.width, t.height);
-                    const ofRectangle at = ScrollView::hintPlace(view, arrow, texts);
-                    const std::string where = std::string(language) + " " + shape + " row " +
-                                              getXmlAttribute(row, "name", std::string()) + " " +
-                                              std::to_string(static_cast<int>(inside * 100)) + "% inside";
-                    EXPECT_TRUE(at.x >= 0 && at.x + at.width <= view.x) << where;
-                    for (const ofRectangle& t : texts)
-                        EXPECT_FALSE(at.x < t.x + t.width && t.x < at.x + at.width && at.y < t.y + t.height &&
-                                     t.y < at.y + at.height)
-                            << where << ": the arrow at " << at.x << "," << at.y << " over a text's lines at " << t.x
-                            << "," << t.y << " " << t.width << "x" << t.height;
-                }
-            }
-        }
+        ScrollView view;
+        view.loadXml("shop.xml", &plain);
+        view.prepare();
+        const float height = view.getBounds().height;
+        // the first row reaching past the foot, scrolled to stand half across it
+        Widget* across = nullptr;
+        for (Widget* row : view.getContent()->children())
+            if (!across && row->getFrame().y + row->getFrame().height > height) across = row;
+        ASSERT_NE(across, nullptr) << shape << ": the list holds all its rows";
+        view.getContent()->setPosition(0, height - across->getFrame().y - across->getFrame().height / 2);
+        const WidgetMatrix drawn = view.squeezeOf(across);
+        EXPECT_TRUE(drawn.a == 1 && drawn.d == 1 && drawn.tx == 0 && drawn.ty == 0)
+            << shape << ": the row across the foot is squeezed to " << drawn.d << " of its height";
+        const ofRectangle area = view.itemsArea(arrow);
+        const ofRectangle at = view.hintRect(arrow);
+        EXPECT_LT(area.height, height) << shape << ": no strip for the arrow";
+        EXPECT_GE(at.y, area.y + area.height) << shape << ": the arrow over the rows";
+        EXPECT_LE(at.y + at.height, height) << shape;
+        view.unload();
     }
 }
 
@@ -1056,6 +1065,7 @@ TEST_F(DemoTextsFit, TheShopListsScrollArrowStaysOffTheTextsAtItsFoot) {
 // ran from one side of the plate to the other.)
 TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
     const float kRim = 12;  // units free at each side of the widest line
+    const float kRimHigh = 4;  // units free above the first line and below the last
     const char* const keys[] = {"RPG_TUT_BACK", "RPG_TUT_BOOST", "RPG_TUT_BOSS", "RPG_TUT_BOTTLE", "RPG_TUT_CHEST",
                                 "RPG_TUT_HEAL", "RPG_TUT_INVENTORY", "RPG_TUT_INVENTORY_ATTACK",
                                 "RPG_TUT_INVENTORY_BUY", "TUTORIAL_CLICK_ELEMENT", "TUTORIAL_CLICK_GROUP_TO_EXPAND",
@@ -1082,6 +1092,10 @@ TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
                 ASSERT_TRUE(plate && box) << where;
                 const float plateLeft = getXmlAttributeFloat(plate, "x", 0);
                 const float plateWidth = getXmlAttributeFloat(plate, "width", 0);
+                const float plateTop = getXmlAttributeFloat(plate, "y", 0);
+                const float plateHeight = getXmlAttributeFloat(plate, "height", 0);
+                // a plate hides what lies under it (a panel's border ran through a see-through one)
+                EXPECT_EQ(getXmlAttribute(plate, "color", std::string()).substr(0, 2), "FF") << where << ": a see-through plate";
                 for (const char* key : keys) {
                     const std::string shown = text(key);
                     ASSERT_FALSE(shown.empty()) << key;
@@ -1095,6 +1109,13 @@ TEST_F(DemoTextsFit, TheTutorialTipsTextsKeepARimOfTheirPlate) {
                     EXPECT_GE(left, kRim) << where << " " << key << ": \"" << shown << "\" " << left << " units from the plate's left side";
                     EXPECT_GE(plateWidth - left - ink, kRim)
                         << where << " " << key << ": \"" << shown << "\" " << plateWidth - left - ink << " units from the plate's right side";
+                    // and its lines keep off the plate's top and bottom (centred in their box)
+                    const float lines = label->getMeasuredRect().height;
+                    const float top = getXmlAttributeFloat(box, "y", 0) +
+                                      (getXmlAttributeFloat(box, "height", 0) - lines) / 2 - plateTop;
+                    EXPECT_GE(top, kRimHigh) << where << " " << key << ": \"" << shown << "\" " << top << " units from the plate's top";
+                    EXPECT_GE(plateHeight - top - lines, kRimHigh)
+                        << where << " " << key << ": \"" << shown << "\" " << plateHeight - top - lines << " units from the plate's bottom";
                 }
             }
         }

@@ -111,4 +111,48 @@ TEST_F(PriceTagManaDisplay, TheIconStandsLeftOfTheNumber) {
     tag->releaseTextures();
 }
 
+// With unlimited mana bought the counters show the amount all the same: the icon stands clear of
+// the number shown, in the shop's "Your mana" and the 1024x768 play page's toolbar (whose label
+// draws a long number smaller). Placed for "666", it lay on the first digit of "2850".
+TEST_F(PriceTagManaDisplay, WithUnlimitedManaTheIconStandsClearOfTheAmountShown) {
+    Config& config = *app.getConfig();
+    config.setUInt("initgame_params_mana", 2850);
+    config.setString("mana_unlimited_enable", "1");
+    config.setString("mana_unlimited_purchased", "1");
+    TiXmlDocument doc;
+    ASSERT_TRUE(parseXmlText(
+        "<Layout>"
+        "<ManaWidget name='shop' x='100' y='40' width='200' height='40'>"
+        "  <Image name='icon' x='0' y='6' width='28' height='28' image='/shop/mana.png'/>"
+        "  <Text name='value' x='40' y='0' width='160' height='40' font='bold_24' color='ff00ff00' align='E' anchor='E'/>"
+        "</ManaWidget>"
+        "<ManaWidget name='toolbar' x='600' y='20' width='92' height='64'>"
+        "  <Image name='icon' x='0' y='18' width='28' height='28' image='shop/mana.png'/>"
+        "  <Text name='value' x='30' y='0' width='62' height='64' font='bold_18' color='ff00ff00' align='E' anchor='E' fit_height='1'/>"
+        "</ManaWidget></Layout>",
+        &doc));
+    page.loadXml("test_page.xml", doc.RootElement());
+    page.prepare();
+    page.activate();
+    for (int frame = 0; frame < 3; ++frame) {
+        double ms = 16;
+        page.update(ms);
+    }
+    drawAndRead(false);
+    for (const auto& counter : {std::pair<const char*, int>{"shop", 100}, {"toolbar", 600}}) {
+        SCOPED_TRACE(counter.first);
+        auto* widget = dynamic_cast<ManaWidget*>(page.findChild(counter.first, false));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->getShownAmount(), 2850);
+        const int left = counter.second, right = left + (counter.second == 100 ? 200 : 92);
+        const std::pair<int, int> icon = columnsOf(kManaBlue, left, 20, right, 100, 30);
+        const std::pair<int, int> digits = columnsOf(kGreen, left, 20, right, 100, 60);
+        ASSERT_GE(icon.first, 0);
+        ASSERT_GE(digits.first, 0);
+        EXPECT_GE(digits.first - icon.second, 3) << "the icon ends at " << icon.second << ", the digits start at "
+                                                  << digits.first;
+        EXPECT_NEAR(digits.second, right, 4);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -136,7 +137,8 @@ TEST(ShopDemoLayout, TheOfferCountdownLeavesTheStatusBarsOtherControlsFree) {
 
 // The countdown says what it counts down: its words come from the widget's "alias" property
 // (an attribute of that name is never read), and the mana counter has one icon, the one of its
-// unit's tag.
+// unit's tag: in the shop's status bar and in the bank (which showed a second one left of
+// "2850", around the number).
 TEST(ShopDemoLayout, TheOfferCountdownIsWordedAndTheManaShowsOneIcon) {
     for (const char* shape : kShopShapes) {
         TiXmlDocument page;
@@ -170,6 +172,48 @@ TEST(ShopDemoLayout, TheOfferCountdownIsWordedAndTheManaShowsOneIcon) {
             for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) stack.push_back(c);
         }
         EXPECT_EQ(manaIcons, 1) << shape;
+
+        TiXmlDocument bank;
+        ASSERT_TRUE(loadXmlFile(&bank, kShopData + "/aspect/" + shape + "/shop_money.xml")) << shape;
+        const TiXmlElement* amount = shopChild(bank.RootElement(), "mana_amount_label");
+        ASSERT_NE(amount, nullptr) << shape;
+        const ShopBox line = shopBoxOf(amount);
+        int bankIcons = 0;
+        for (const TiXmlElement* e = bank.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const ShopBox b = shopBoxOf(e);
+            const std::string image = getXmlAttribute(e, "image", std::string()) + getXmlAttribute(e, "price_icon", std::string());
+            // a mana picture on the counter's line
+            if (image.find("mana.png") != std::string::npos && b.y < line.y + line.h && b.y + std::max(b.h, 1.0f) > line.y)
+                ++bankIcons;
+        }
+        EXPECT_EQ(bankIcons, 1) << shape << ": the bank's counter";
+    }
+}
+
+// The sale's and the starter kit's "Buy" on the shop page are buttons a finger finds: in the
+// smallest window of each shape (a portrait page drawn at 432 x 768) at least 24 pixels tall and
+// 8 pixels clear of their box's edges. (In portrait they were 18 pixels tall, 3 from the box's
+// lower edge.)
+TEST(ShopDemoLayout, TheOffersBuyButtonsAreTallAndClearOfTheirBoxesEdges) {
+    const struct {
+        const char* shape;
+        float scale;  // window pixels per layout unit in the shape's smallest window
+    } shapes[] = {{"1366x768", 1.0f}, {"1024x768", 1.0f}, {"768x1366", 432.0f / 768.0f}};
+    for (const auto& shape : shapes) {
+        TiXmlDocument page;
+        ASSERT_TRUE(loadXmlFile(&page, kShopData + "/aspect/" + shape.shape + "/shop.xml")) << shape.shape;
+        for (const auto& offer : {std::pair<const char*, const char*>{"sale", "buy"}, {"inappStarterKit", "buy_btn"}}) {
+            const std::string where = std::string(shape.shape) + " " + offer.first;
+            const TiXmlElement* box = shopChild(page.RootElement(), offer.first);
+            ASSERT_NE(box, nullptr) << where;
+            const TiXmlElement* buy = shopChild(box, offer.second);
+            ASSERT_NE(buy, nullptr) << where;
+            const ShopBox b = shopBoxOf(buy), outer = shopBoxOf(box);
+            EXPECT_GE(b.h * shape.scale, 24) << where << ": " << b.h * shape.scale << " pixels tall";
+            EXPECT_GE((outer.h - b.y - b.h) * shape.scale, 8) << where << ": by the box's lower edge";
+            EXPECT_GE((outer.w - b.x - b.w) * shape.scale, 8) << where << ": by the box's right edge";
+            EXPECT_GE(b.y * shape.scale, 8) << where << ": by the box's upper edge";
+        }
     }
 }
 

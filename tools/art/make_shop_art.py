@@ -434,7 +434,7 @@ def shop_page(shape):
      fortune; the first-visit bonus gives its pack once (never on a Steam store). -->
 <Layout width="{width}" height="{height}">
     <RectWidget name="shop_background" x="0" y="0" width="{width}" height="{height}" color="FF1A2238" z="0"/>
-    <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4">{items}{additional}
+    <ScrollView name="scroll_field" x="{lx}" y="{ly}" width="{lw}" height="{lh}" scroll="ver" y_offset="4" clip="1">{items}{additional}
     </ScrollView>
     <Text name="offers_title" x="{px}" y="{meter_y}" width="{pw - 140}" height="36" font="bold_24" color="{CREAM}" align="W" text="SHOP_LIGHT_METER"/>
     <SynergyWidget name="light_meter" x="{px + pw - 130}" y="{meter_y}" width="120" height="120">
@@ -465,6 +465,9 @@ def shop_page(shape):
 
 
 OFFER_HEIGHT = {False: 112, True: 152}
+# the portrait sale's and starter kit's "Buy": right of the countdown and the price, as tall as
+# the shop rows' buttons (27 pixels in a 432 x 768 window), 8 pixels clear of the box's edges
+BUY_TOP_PORTRAIT, BUY_WIDTH_PORTRAIT, BUY_HEIGHT_PORTRAIT = 88, 112, 48
 # how far a product card's sale badge ("stars") rises above the card: small cards, large cards
 BADGE_RISE = {False: 10, True: 12}  # the sale's and the starter kit's boxes on the shop page
 
@@ -535,12 +538,12 @@ def sale_entry_portrait(px, y, w):
         <Text name="sale_badge_text" x="14" y="10" width="92" height="34" font="bold_18" color="{WHITE}" align="C" text="SHOP_SALE_BADGE"/>
         <Text name="sale_title" x="116" y="4" width="{w - 126}" height="48" font="bold_18" color="{CREAM}" align="W" text="SHOP_SALE_TITLE" fit_height="1"/>
         <InAppWidget name="sale_product" width="{w}" height="{h}">{sale_goods(10, 52, 32, "bold_24", "ffffd060", unit=110, bonus=90)}
-            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+            <Text name="price" x="10" y="{h - 36}" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="30" font="bold_24" color="{CREAM}" align="W"/>
         </InAppWidget>
-        <InappTimer name="timer" x="10" y="86" width="{w - 20}" height="26">
-            <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+        <InappTimer name="timer" x="10" y="86" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26">
+            <Text name="time" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26" font="regular_18" color="{PALE}" align="W"/>
         </InappTimer>
-        {button("buy", w - 178, h - 38, 168, 32, "SHOP_BUY", font="bold_24")}
+        {button("buy", w - BUY_WIDTH_PORTRAIT - 15, BUY_TOP_PORTRAIT, BUY_WIDTH_PORTRAIT, BUY_HEIGHT_PORTRAIT, "SHOP_BUY", font="bold_24")}
     </SaleInAppWidget>"""
 
 
@@ -554,11 +557,11 @@ def kit_entry_portrait(px, y, w):
             <ImageScale9 name="kit_row" width="{w}" height="{h}" image="/shop/row.png"/>
             <Image name="kit_icon" x="10" y="6" width="48" height="48" image="/shop/chest.png"/>
             <Text name="kit_title" x="66" y="8" width="{w - 76}" height="40" font="bold_24" color="{CREAM}" align="W" text="SHOP_STARTER_KIT" fit_height="1"/>{goods_slots(10, 52, w - 20, 32, "bold_24", 32)}
-            <StarterKitTimer name="kit_timer" x="10" y="86" width="{w - 20}" height="26">
-                <Text name="time" width="{w - 20}" height="26" font="regular_18" color="{PALE}" align="W"/>
+            <StarterKitTimer name="kit_timer" x="10" y="86" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26">
+                <Text name="time" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="26" font="regular_18" color="{PALE}" align="W"/>
             </StarterKitTimer>
-            <Text name="price" x="10" y="{h - 36}" width="{w - 196}" height="30" font="bold_24" color="{CREAM}" align="W"/>
-            {button("buy_btn", w - 178, h - 38, 168, 32, "SHOP_BUY", inner=buy_question("inappStarterKit"), font="bold_24")}
+            <Text name="price" x="10" y="{h - 36}" width="{w - BUY_WIDTH_PORTRAIT - 33}" height="30" font="bold_24" color="{CREAM}" align="W"/>
+            {button("buy_btn", w - BUY_WIDTH_PORTRAIT - 15, BUY_TOP_PORTRAIT, BUY_WIDTH_PORTRAIT, BUY_HEIGHT_PORTRAIT, "SHOP_BUY", inner=buy_question("inappStarterKit"), font="bold_24")}
         </InAppWidget>
         <Widget name="kit_gone" width="{w}" height="{h}">
             <Text name="kit_gone_text" x="10" y="0" width="{w - 20}" height="{h}" font="bold_24" color="{PALE}" align="W" text="SHOP_MORE_MANA" fit_height="1"/>
@@ -636,7 +639,6 @@ def money_page(shape):
 <Layout width="{width}" height="{height}">
     <RectWidget name="bank_background" x="0" y="0" width="{width}" height="{height}" color="FF1E1A38" z="0"/>
     <Text name="bank_title" x="0" y="30" width="{width}" height="60" font="title_32" color="{CREAM}" align="C" text="SHOP_MONEY_TITLE"/>
-    <Image name="mana_icon" x="{width // 2 - 120}" y="110" width="40" height="40" image="/shop/mana.png"/>
     <Text name="mana_amount_label" x="{width // 2 - 76}" y="106" width="90" height="48" font="bold_24" color="{CREAM}" align="C"/>
     <PriceTag name="mana_amount_tag" x="{width // 2 + 20}" y="116" height="28" font="regular_18" color="{PALE}" align="W" price_icon="shop/mana.png" space="8" text="SHOP_MANA_UNIT"/>
     <Text name="bank_hint" x="{x}" y="170" width="{list_width}" height="40" font="regular_18" color="{PALE}" align="C" text="SHOP_MONEY_HINT"/>{arranged_products(x, cards_y, list_width, BANK_PRODUCTS, "bank_arrange", "bank_products", big=big, per_row=per_row)}

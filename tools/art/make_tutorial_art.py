@@ -34,10 +34,13 @@ DIRECTIONS = {
     "left_up": "up_left", "left_down": "down_left", "right_up": "up_right", "right_down": "down_right",
 }
 # the text plate: (width, height) per aspect; the portrait window is narrow, its plate takes up to
-# three lines
-PLATES = {"1366x768": (330, 48), "1024x768": (330, 48), "768x1366": (250, 72)}
-# the room the text keeps free at each side of its plate
+# three lines; two lines (three in portrait) with TEXT_RIM above and below
+PLATES = {"1366x768": (330, 56), "1024x768": (330, 56), "768x1366": (250, 80)}
+# the room the text keeps free at each side of its plate, and above and below its lines
 TEXT_MARGIN = 14
+TEXT_RIM = 4
+# the plate's colour: opaque, so that nothing under it shows through its text
+PLATE_COLOUR = "FF201008"
 
 
 def arrow_pixel(dx, dy):
@@ -89,11 +92,12 @@ def layout(picture, plate):
      the text on a plate beyond its tail. -->
 <TutorialArrow speed="1 0 0" amp="3">
     <Image name="arrow" x="%(px)d" y="%(py)d" width="%(s)d" height="%(s)d" image="/tutorial/arrow_%(pic)s.png" z="2"/>
-    <RectWidget name="plate" x="%(tx)d" y="%(ty)d" width="%(pw)d" height="%(ph)d" color="D0201008" z="1"/>
-    <Text name="text" x="%(lx)d" y="%(ty)d" width="%(lw)d" height="%(ph)d" font="bold_18" color="fffff0b0" align="C" z="3"/>
+    <RectWidget name="plate" x="%(tx)d" y="%(ty)d" width="%(pw)d" height="%(ph)d" color="%(pc)s" z="1"/>
+    <Text name="text" x="%(lx)d" y="%(ly)d" width="%(lw)d" height="%(lh)d" font="bold_18" color="fffff0b0" align="C" z="3"/>
 </TutorialArrow>
 """ % {"dir": picture.replace("_", "-"), "px": px, "py": py, "s": SIZE, "pic": picture,
-       "tx": tx, "ty": ty, "pw": PLATE_W, "ph": PLATE_H, "lx": tx + TEXT_MARGIN, "lw": PLATE_W - 2 * TEXT_MARGIN}
+       "tx": tx, "ty": ty, "pw": PLATE_W, "ph": PLATE_H, "pc": PLATE_COLOUR, "lx": tx + TEXT_MARGIN,
+       "lw": PLATE_W - 2 * TEXT_MARGIN, "ly": ty + TEXT_RIM, "lh": PLATE_H - 2 * TEXT_RIM}
 
 
 GLOW = (255, 236, 150)
