@@ -13,9 +13,16 @@
 //   BM_ReadEditedOneLine   the encoded text of N settings on one line, a key appended to it
 //   BM_ReadCheckedWrapped  the game's text of N settings with its checks, wrapped in lines of
 //                          76, a blank put into a line of it, a line typed between two of its
-//                          lines and one after it (each doubtful line read with and without it)
-//   BM_ReadCheckedChanged  the same on one line, a letter of it put in (its settings read at
-//                          each grouping of the letters)
+//                          lines and one after it
+//   BM_ReadCheckedChanged  the same on one line, a letter of it put in (reading goes on at the
+//                          next line another grouping of the letters decodes intact)
+//   BM_ReadShape           files of 4 MiB in the shapes that cost most to look at, against
+//                          BM_ReadShape/0, the game's own text of 4 MiB: start letters on every
+//                          line after a blank line (1), start letters on every line, no end (2),
+//                          lines of 76 letters before a wrapped text with a letter changed (3),
+//                          end letters alone on every line (4), start letters with one letter
+//                          changed on every line (5), "I2NoZWNrZWQg" lines alone (6), a text
+//                          wrapped at 76 with a letter put into every tenth line (7)
 //   BM_ParseSavedText      parse of the N settings as save writes them
 // Each reports its complexity in N (expected: linear).
 #include <benchmark/benchmark.h>
@@ -57,6 +64,58 @@ void BM_ReadEditedKeys(benchmark::State& state) {
     for (long i = 0; i < state.range(0); ++i) file += eightCharacterKey(i) + " \n";
     file += base64Encode("hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\n") + "\n";
     readEach(state, file, 0);
+}
+
+std::string wrappedAt76(const std::string& letters) {
+    std::string out;
+    for (std::size_t at = 0; at < letters.size(); at += 76) out += letters.substr(at, 76) + "\n";
+    return out;
+}
+
+// The shapes of BM_ReadShape, each of about 4 MiB.
+std::string shape(long which) {
+    const std::size_t size = 4u << 20;
+    std::string file;
+    auto repeat = [&](const std::string& line) {
+        while (file.size() + line.size() <= size) file += line;
+    };
+    switch (which) {
+        case 0: {
+            const std::string text = base64Encode(checkedSettingsText(settingsText(110000))) + "\n";
+            return text;
+        }
+        case 1: repeat("\nI2NoZWNrZWQg\n"); break;
+        case 2: repeat("I2NoZWNrZWQgMDAwMDAwMDEg\n"); break;
+        case 3: {
+            std::string text = base64Encode(checkedSettingsText(settingsText(20000)));
+            text[text.size() / 2] = text[text.size() / 2] == 'A' ? 'B' : 'A';
+            const std::string tail = wrappedAt76(text);
+            repeat(std::string(76, 'Q') + "\n");
+            file.resize(size - tail.size());
+            file += tail;
+            break;
+        }
+        case 4: repeat("I2VuZAo=\n"); break;
+        case 5: repeat("I2NoZWNrZXQgMDAw\n"); break;
+        case 6: repeat("I2NoZWNrZWQg\n"); break;
+        case 7: {
+            std::string text = wrappedAt76(base64Encode(checkedSettingsText(settingsText(110000))));
+            for (std::size_t at = 0, line = 0; at < text.size(); at = text.find('\n', at) + 1, ++line)
+                if (line % 10 == 5) text.insert(at + 30, "A");
+            file = text;
+            break;
+        }
+    }
+    return file;
+}
+
+void BM_ReadShape(benchmark::State& state) {
+    const std::string file = shape(state.range(0));
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
 void BM_ReadEditedWrapped(benchmark::State& state) {
@@ -135,5 +194,6 @@ BENCHMARK(BM_ReadEditedOneLine)->RangeMultiplier(8)->Range(64, 32768)->Complexit
 BENCHMARK(BM_ReadCheckedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ReadCheckedChanged)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
 BENCHMARK(BM_ParseSavedText)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
+BENCHMARK(BM_ReadShape)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

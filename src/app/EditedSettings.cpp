@@ -256,13 +256,9 @@ private:
         // the piece's letters, then up to 13 of the next lines' (blank lines between): a mark
         // that line breaks parted
         std::string letters;
-        std::vector<std::pair<std::size_t, std::size_t>> at;  // line, byte
         auto take = [&](std::size_t l, std::size_t begin, std::size_t limit) {
-            for (std::size_t i = begin; i < lines_[l].end && letters.size() < limit; ++i) {
-                if (!isLetter(static_cast<unsigned char>(raw_[i]))) continue;
-                letters.push_back(raw_[i]);
-                at.emplace_back(l, i);
-            }
+            for (std::size_t i = begin; i < lines_[l].end && letters.size() < limit; ++i)
+                if (isLetter(static_cast<unsigned char>(raw_[i]))) letters.push_back(raw_[i]);
         };
         take(line, from, std::string::npos);
         if (letters.empty()) return false;
@@ -270,7 +266,7 @@ private:
         std::size_t found = letters.find(kStartMark);
         std::size_t markLetters = kStartMark.size();
         if (found == std::string::npos) {
-            const std::size_t limit = own + kStartMark.size() + 1;
+            const std::size_t limit = own + kStartMark.size() + 5;
             for (std::size_t next = line + 1; next < lines_.size() && letters.size() < limit; ++next) take(next, lines_[next].begin, limit);
             found = letters.find(kStartMark, own > kStartMark.size() ? own - kStartMark.size() : 0);
             if (found >= own) {
@@ -280,13 +276,27 @@ private:
                 leaveOut(line, "the first letters of the game's text changed (its settings are read by their checks)");
             }
         }
+        // where the mark's first and last letters stand
         const std::size_t lastMark = found + markLetters - 1;
-        start.markBegin = at[found].second;
-        start.line = at[lastMark].first;
-        start.at = at[lastMark].second + 1;
-        for (std::size_t l = line; l <= start.line; ++l)
-            nameStrays(l, l == line ? start.markBegin : lines_[l].begin, l == start.line ? start.at : lines_[l].end);
-        return true;
+        std::size_t index = 0;
+        bool begun = false;
+        for (std::size_t l = line; l < lines_.size(); ++l) {
+            for (std::size_t i = l == line ? from : lines_[l].begin; i < lines_[l].end; ++i) {
+                if (!isLetter(static_cast<unsigned char>(raw_[i]))) continue;
+                if (index == found && !begun) {
+                    start.markBegin = i;
+                    begun = true;
+                }
+                if (index++ == lastMark) {
+                    start.line = l;
+                    start.at = i + 1;
+                    for (std::size_t k = line; k <= start.line; ++k)
+                        nameStrays(k, k == line ? start.markBegin : lines_[k].begin, k == start.line ? start.at : lines_[k].end);
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     // Names a stray byte among letters of the game's text (white space re-wraps it).
@@ -333,6 +343,8 @@ private:
     // taken out (0 when they are none).
     static std::size_t nearStartMark(const std::string& letters) {
         const std::string& mark = kStartMark;
+        // (a padding "=" before them ends the text before; it puts no letter into this one)
+        if (!letters.empty() && letters[0] == '=') return 0;
         auto oneLetterOff = [&](std::size_t length) {
             if (letters.size() < length) return false;
             const std::string head = letters.substr(0, length);
@@ -349,8 +361,10 @@ private:
                     return true;
             return false;
         };
+        // (and followed by the count's first letters, "MDAw": "000", so that a text's own
+        // letters, "_checked " at the start of a line say, are no start)
         for (std::size_t length : {mark.size(), mark.size() + 1, mark.size() - 1})
-            if (oneLetterOff(length)) return length;
+            if (oneLetterOff(length) && letters.compare(length, 4, "MDAw") == 0) return length;
         return 0;
     }
 
@@ -382,18 +396,15 @@ private:
     }
 
     // Whether a line's first letters (and the next lines', where line breaks part them) are a
-    // start mark.
+    // start mark, or one with a letter changed, put in or taken out.
     bool startsText(std::size_t line) const {
-        std::size_t matched = 0;
-        for (std::size_t l = line; l < lines_.size() && matched < kStartMark.size(); ++l) {
-            for (std::size_t i = lines_[l].begin; i < lines_[l].end && matched < kStartMark.size(); ++i) {
-                const unsigned char c = static_cast<unsigned char>(raw_[i]);
-                if (!isLetter(c)) continue;
-                if (static_cast<char>(c) != kStartMark[matched++]) return false;
-            }
-            if (l == line && matched == 0) return false;
+        std::string first;
+        for (std::size_t l = line; l < lines_.size() && first.size() < kStartMark.size() + 5; ++l) {
+            for (std::size_t i = lines_[l].begin; i < lines_[l].end && first.size() < kStartMark.size() + 5; ++i)
+                if (isLetter(static_cast<unsigned char>(raw_[i]))) first.push_back(raw_[i]);
+            if (l == line && first.empty()) return false;
         }
-        return matched == kStartMark.size();
+        return first.compare(0, kStartMark.size(), kStartMark) == 0 || nearStartMark(first) > 0;
     }
 
     // A line between the lines of a text that is no part of it (rule 1): a note ("#" first), or

@@ -130,6 +130,7 @@ TEST(CheckedSettings, EverySettingAChangeDoesNotTouchIsReadAndNothingIsMadeUp) {
                       << c.steps << "\n" << read.unreadCount << " named"
                       << (read.unread.empty() ? std::string() : std::string(", first: ") + read.unread[0].why)
                       << (std::getenv("QZ_CHECKED_SETTINGS_SEED") ? "\n" + c.file : std::string());
+        if (std::getenv("QZ_CHECKED_SETTINGS_SEED")) break;
     }
 }
 

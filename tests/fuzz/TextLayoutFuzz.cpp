@@ -77,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // lines split at line feeds that start a character, as the wrapping reads them
             std::vector<std::string> lines(1);
             for (size_t i = 0; i < wrappedPlain.size();) {
-                const size_t len = std::min<size_t>(
-                    TextRenderer::characterLength(static_cast<unsigned char>(wrappedPlain[i])),
-                    wrappedPlain.size() - i);
+                // (in the font's own steps: a broken form is one byte, so a line feed after it
+                // stays a line feed)
+                const size_t len = std::max<size_t>(1, std::min<size_t>(
+                    static_cast<size_t>(font.glyphLength(wrappedPlain.data() + i, wrappedPlain.data() + wrappedPlain.size())),
+                    wrappedPlain.size() - i));
                 if (wrappedPlain[i] == '\n') lines.emplace_back();
                 else lines.back().append(wrappedPlain, i, len);
                 i += len;
@@ -92,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             for (const std::string& line : lines) {
                 const float w = font.getTextWidth(line.data(), line.data() + line.size(), false);
-                const bool single = TextRenderer::characterLength(static_cast<unsigned char>(line[0])) >=
-                                    static_cast<int>(line.size());
+                const bool single = font.glyphLength(line.data(), line.data() + line.size()) >= static_cast<int>(line.size());
                 if (static_cast<int32_t>(w) > width && !single) __builtin_trap();
                 if (static_cast<int32_t>(w) > widest) __builtin_trap();
             }
