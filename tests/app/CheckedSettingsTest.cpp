@@ -18,6 +18,7 @@
 #include "app/Config.h"
 #include "app/EditedSettings.h"
 #include "desktop/SteamDevice.h"
+#include "ofLog.h"
 #include "utils/Base64.h"
 
 namespace {
@@ -361,3 +362,107 @@ TEST(CheckedSettings, ManySmallTypedSettingsPastTheLimitAreCutOnceAndSavedReadab
     EXPECT_EQ(next.storedValues().size(), kept);
 }
 
+
+// The forms a player met: the game's end line taken off or cut, its last lines swapped or moved,
+// a line of its checks deleted; each read through its checks, nothing of its letters a key,
+// and the next start reads what the game saved then.
+TEST(CheckedSettings, AChangedEndOrLinesOfTheTextMakeUpNoKeyAndAreGoneAfterTheNextSave) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    const Save save = demoSave();
+    const std::string letters = save.file.substr(0, save.file.size() - 1);
+    const std::string decoded = base64Decode(letters);
+    std::vector<std::string> lines64 = linesOf(wrapped(letters, 64));
+    std::vector<std::string> swapped = lines64;
+    std::swap(swapped[swapped.size() - 1], swapped[swapped.size() - 2]);
+    std::vector<std::string> movedUp = lines64;
+    const std::string last = movedUp.back();
+    movedUp.pop_back();
+    movedUp.insert(movedUp.end() - 3, last);
+    std::vector<std::string> checksCut = lines64;
+    checksCut.erase(checksCut.begin() + 1);
+    std::string letterChanged = letters;
+    letterChanged[letters.size() - 9] = letterChanged[letters.size() - 9] == 'A' ? 'B' : 'A';
+    const struct {
+        const char* what;
+        std::string file;
+    } rows[] = {
+        {"the end line taken off, encoded again", base64Encode(decoded.substr(0, decoded.size() - 5)) + "\n"},
+        {"its last 8 letters deleted", letters.substr(0, letters.size() - 8) + "\n"},
+        {"a letter changed right before its last 8", letterChanged + "\n"},
+        {"its last two lines swapped (64 a line)", joined(swapped)},
+        {"its last line moved up three", joined(movedUp)},
+        {"a line of its checks deleted", joined(checksCut)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        dir.write("config.txt", row.file + "my_marker 471100\n");
+        Config config;
+        config.setWritablePath(dir.file("config.txt"));
+        config.load();
+        const Settings read = config.storedValues();
+        Settings typed = save.settings;
+        typed["my_marker"] = "471100";
+        EXPECT_TRUE(readsNothingMadeUp(read, save.settings, {{"my_marker", "471100"}}));
+        EXPECT_EQ(read.at("my_marker"), "471100");
+        for (const auto& entry : read) EXPECT_NE(entry.first[0], '#') << entry.first;
+        ASSERT_TRUE(config.save());
+        // the next start reads the save as written, nothing named
+        EditedSettings again;
+        EXPECT_EQ(readBack(dir.read("config.txt"), &again), read);
+        EXPECT_TRUE(again.asSaved);
+    }
+}
+
+// The log names the key of a setting whose check no longer matches, and says why nothing of a
+// file too large was read.
+TEST(CheckedSettings, TheLogNamesTheKeyAndTheReason) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    const Save save = demoSave();
+    std::string decoded = base64Decode(save.file.substr(0, save.file.size() - 1));
+    decoded.replace(decoded.find("4321"), 4, "5555");
+    TempDir dir;
+    dir.write("config.txt", base64Encode(decoded) + "\n");
+    const std::string log = dir.file("reagent.log");
+    ofSetLogFile(log);
+    {
+        Config config;
+        config.setWritablePath(dir.file("config.txt"));
+        config.load();
+        EXPECT_EQ(config.storedValues().count("initgame_params_mana"), 0u);
+    }
+    dir.write("big/config.txt", std::string((4u << 20) + 10, 'a'));
+    {
+        Config config;
+        config.setWritablePath(dir.file("big/config.txt"));
+        config.load();
+    }
+    ofSetLogFile("");
+    const std::string logged = dir.read("reagent.log");
+    EXPECT_NE(logged.find("the setting \"initgame_params_mana\""), std::string::npos) << logged;
+    EXPECT_NE(logged.find("larger than the 4 MiB the game reads"), std::string::npos) << logged;
+}
+
+// Every way in to the stored values keeps the saved file within what the reader takes: a set,
+// a merged text (the game server's answer goes through parse), and a load.
+TEST(CheckedSettings, EveryWayInKeepsTheSaveWithinTheBound) {
+    SteamDevice device;
+    PublishedDevice published(&device);
+    TempDir dir;
+    Config config;
+    config.setWritablePath(dir.file("config.txt"));
+    config.setString("player_name", "Ann");
+    std::string answer;
+    for (int i = 0; i < 6; ++i) answer += "cloud_data_" + std::to_string(i) + " " + std::string(800u << 10, 'c') + "\n";
+    Config::parse(answer, config, true);
+    EXPECT_EQ(config.getString("player_name"), "Ann");
+    ASSERT_TRUE(config.save());
+    EXPECT_LE(dir.read("config.txt").size(), 4u << 20);
+    Config next;
+    next.setWritablePath(dir.file("config.txt"));
+    next.load();
+    EXPECT_EQ(next.storedValues(), config.storedValues());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
+}

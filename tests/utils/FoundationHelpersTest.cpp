@@ -68,6 +68,24 @@ TEST(AtomicFile, ReplacesContentAndKeepsNoTemporaries) {
     EXPECT_EQ(entries, 1);
 }
 
+// A replaced file keeps its mode but is always readable and writable by its owner: a save
+// written with the mode of one its owner could not read would be lost at the next start.
+TEST(AtomicFile, AReplacedFileKeepsItsModeReadableByItsOwner) {
+    const struct {
+        mode_t before, after;
+    } cases[] = {{0000, 0600}, {0200, 0600}, {0400, 0600}, {0640, 0640}, {0444, 0644}, {0755, 0755}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("config.txt");
+        dir.write("config.txt", "old");
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        ASSERT_TRUE(writeFileAtomically(path, std::string("new")));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after) << std::oct << c.before;
+    }
+}
+
 TEST(AtomicFile, FailureLeavesTheOldFile) {
     TempDir dir;
     std::string path = dir.file("missing-folder/save.xml");
