@@ -98,6 +98,11 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     if (const auto* view = dynamic_cast<const ScrollView*>(widget)) {
         flags += (flags.empty() ? "" : " ") + std::string("list");
         if (shown) addBox("scroll_arrow", view->getDrawnHint());
+        // a list that clips its items draws them above the arrow's strip only
+        if (shown && view->isClip()) {
+            const ofRectangle hint = view->getDrawnHint();
+            addBox("cut", view->itemsArea(ofPoint(hint.width, hint.height, 0)));
+        }
     }
     if (label || !flags.empty()) out += '\t';
     if (label) out += field(label->getResolvedText().empty() ? label->getText() : label->getResolvedText(), false);

@@ -1222,7 +1222,10 @@ private:
     static Rect shownPart(const WidgetTree& t, int node, Rect r) {
         for (int at = t.nodes[static_cast<size_t>(node)].parent; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent) {
             const TreeNode& a = t.nodes[static_cast<size_t>(at)];
-            if (a.name == "scroll_field" || a.list || a.className.find("Scroll") != std::string::npos) r = r.cut(boxOf(a));
+            if (a.hasCut)
+                r = r.cut(Rect{a.cut.x, a.cut.y, a.cut.w, a.cut.h});
+            else if (a.name == "scroll_field" || a.list || a.className.find("Scroll") != std::string::npos)
+                r = r.cut(boxOf(a));
         }
         return r;
     }
@@ -1511,7 +1514,8 @@ private:
             }
             for (int v : arrows) {
                 const Rect arrow = scrollArrowOf(last_.nodes[static_cast<size_t>(v)]);
-                if (layerOf(last_, v) != layerOf(last_, w.node) || !arrow.meets(w.at)) continue;
+                // (of a text in a list that clips, the part it draws: above the arrow's strip)
+                if (layerOf(last_, v) != layerOf(last_, w.node) || !arrow.meets(shownPart(last_, w.node, w.at))) continue;
                 finding(last_.page, nodePath(last_, w.node),
                         what + " under the scroll arrow of " + nodePath(last_, v) + " " + arrow.text());
             }

@@ -59,6 +59,9 @@ WidgetTree WidgetTree::parse(const std::string& text) {
                     std::sscanf(flag.c_str() + 8, "%d,%d,%d,%d", &node.caption.x, &node.caption.y, &node.caption.w,
                                 &node.caption.h) == 4)
                     node.hasCaption = true;
+                if (flag.compare(0, 4, "cut:") == 0 &&
+                    std::sscanf(flag.c_str() + 4, "%d,%d,%d,%d", &node.cut.x, &node.cut.y, &node.cut.w, &node.cut.h) == 4)
+                    node.hasCut = true;
                 if (flag.compare(0, 13, "scroll_arrow:") == 0 &&
                     std::sscanf(flag.c_str() + 13, "%d,%d,%d,%d", &node.scrollArrow.x, &node.scrollArrow.y,
                                 &node.scrollArrow.w, &node.scrollArrow.h) == 4)

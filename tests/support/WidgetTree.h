@@ -27,6 +27,9 @@ struct TreeNode {
     // a scrolled list that drew its arrow hinting at more below: where
     bool hasScrollArrow = false;
     Box scrollArrow;
+    // a list that clips its items: the part it draws them in (above the arrow's strip)
+    bool hasCut = false;
+    Box cut;
     // a text widget that has drawn its text: the box the drawn lines cover, and the lines
     bool hasInk = false;
     int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
