@@ -127,8 +127,9 @@ TEST_F(ofTrueTypeFontTest, CharacterTheFileLacksDrawsOneQuestionMarkPerByteAndIs
 
     EXPECT_FLOAT_EQ(font_->stringWidth(text), font_->stringWidth("H???H"));
     EXPECT_FLOAT_EQ(font_->stringWidth(kMiddle), font_->stringWidth("???"));
+    const std::string drawn = "H???H";
     EXPECT_FLOAT_EQ(font_->textWidth(text.data(), text.data() + text.size(), false),
-                    font_->textWidth("H???H", "H???H" + 5, false));
+                    font_->textWidth(drawn.data(), drawn.data() + drawn.size(), false));
 }
 
 // A character the map lacks but the file draws joins the map at whatever use of the font meets
