@@ -1193,10 +1193,11 @@ private:
                     if (lineFeed == std::string::npos) break;
                     auto it = open.find(settingsLineCheck(bytes.data() + at + 1, lineFeed - at));
                     if (it != open.end()) {
-                        texts_[it->second.first].matched[it->second.second] = true;
+                        const std::pair<std::size_t, std::size_t> check = it->second;
                         open.erase(it);
+                        texts_[check.first].matched[check.second] = true;
                         --unmatched_;
-                        savedLine(texts_[it->second.first], bytes.substr(at + 1, lineFeed - at));
+                        savedLine(texts_[check.first], bytes.substr(at + 1, lineFeed - at));
                         any = true;
                     }
                     at = lineFeed;
