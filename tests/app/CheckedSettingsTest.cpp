@@ -18,7 +18,7 @@
 #include "app/Config.h"
 #include "app/EditedSettings.h"
 #include "desktop/SteamDevice.h"
-#include "ofLog.h"
+#include "ofLogFile.h"
 #include "utils/Base64.h"
 
 namespace {
