@@ -57,42 +57,75 @@ struct Decoded {
     }
 };
 
+// Base64 letters into bytes a group at a time: four letters give three bytes; "=" (or the end of
+// the letters) closes a group of two or three letters into one or two, and one letter alone
+// into nothing.
+class Groups {
+public:
+    // The letters of the group not yet closed.
+    int pending() const { return count_; }
+    template <typename Sink>
+    void letter(char c, Sink&& sink) {
+        bits_ = (bits_ << 6) | static_cast<unsigned>(base64Value(c));
+        if (++count_ < 4) return;
+        sink(static_cast<unsigned char>(bits_ >> 16));
+        sink(static_cast<unsigned char>(bits_ >> 8));
+        sink(static_cast<unsigned char>(bits_));
+        bits_ = 0;
+        count_ = 0;
+    }
+    template <typename Sink>
+    void close(Sink&& sink) {
+        if (count_ == 2) sink(static_cast<unsigned char>(bits_ >> 4));
+        if (count_ == 3) {
+            sink(static_cast<unsigned char>(bits_ >> 10));
+            sink(static_cast<unsigned char>(bits_ >> 2));
+        }
+        bits_ = 0;
+        count_ = 0;
+    }
+
+private:
+    unsigned bits_ = 0;
+    int count_ = 0;
+};
+
 Decoded decode(const std::string& letters, std::size_t from) {
     Decoded out;
     out.bytes.reserve(letters.size() * 3 / 4 + 3);
     out.runs.emplace_back(0, from);
-    unsigned bits = 0;
-    int count = 0;
+    Groups groups;
+    auto put = [&](unsigned char b) { out.bytes.push_back(static_cast<char>(b)); };
     for (std::size_t i = from; i < letters.size(); ++i) {
         if (letters[i] != '=') {
-            bits = (bits << 6) | static_cast<unsigned>(base64Value(letters[i]));
-            if (++count == 4) {
-                out.bytes.push_back(static_cast<char>(bits >> 16));
-                out.bytes.push_back(static_cast<char>(bits >> 8));
-                out.bytes.push_back(static_cast<char>(bits));
-                bits = 0;
-                count = 0;
-            }
+            groups.letter(letters[i], put);
             continue;
         }
         // "=" closes a group of two or three letters; one before any other letter is a stray
         // byte, and a letter alone before it decodes into nothing
-        if (count == 2) out.bytes.push_back(static_cast<char>(bits >> 4));
-        if (count == 3) {
-            out.bytes.push_back(static_cast<char>(bits >> 10));
-            out.bytes.push_back(static_cast<char>(bits >> 2));
-        }
-        bits = 0;
-        count = 0;
+        groups.close(put);
         out.runs.emplace_back(out.bytes.size(), i + 1);
     }
     // a last group without its "=" (a tool that leaves it off, or an "=" skipped)
-    if (count == 2) out.bytes.push_back(static_cast<char>(bits >> 4));
-    if (count == 3) {
-        out.bytes.push_back(static_cast<char>(bits >> 10));
-        out.bytes.push_back(static_cast<char>(bits >> 2));
-    }
+    groups.close(put);
     return out;
+}
+
+// Whether text is word with one letter changed, put in or taken out.
+bool oneLetterOff(const std::string& text, const std::string& word) {
+    if (text.size() == word.size()) {
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) differ += text[i] != word[i];
+        return differ == 1;
+    }
+    if (text.size() + 1 != word.size() && word.size() + 1 != text.size()) return false;
+    const std::string& longer = text.size() > word.size() ? text : word;
+    const std::string& shorter = text.size() > word.size() ? word : text;
+    for (std::size_t skip = 0; skip < longer.size(); ++skip)
+        if (longer.compare(0, skip, shorter, 0, skip) == 0 &&
+            longer.compare(skip + 1, std::string::npos, shorter, skip, std::string::npos) == 0)
+            return true;
+    return false;
 }
 
 // Settings lines decoded from letters with no checks (an earlier release's save): every line
@@ -342,29 +375,14 @@ private:
     // How many of a piece's first letters are a start mark with one letter changed, put in or
     // taken out (0 when they are none).
     static std::size_t nearStartMark(const std::string& letters) {
-        const std::string& mark = kStartMark;
         // (a padding "=" before them ends the text before; it puts no letter into this one)
         if (!letters.empty() && letters[0] == '=') return 0;
-        auto oneLetterOff = [&](std::size_t length) {
-            if (letters.size() < length) return false;
-            const std::string head = letters.substr(0, length);
-            if (length == mark.size()) {
-                std::size_t differ = 0;
-                for (std::size_t i = 0; i < length; ++i) differ += head[i] != mark[i];
-                return differ == 1;
-            }
-            const std::string& longer = length > mark.size() ? head : mark;
-            const std::string& shorter = length > mark.size() ? mark : head;
-            for (std::size_t skip = 0; skip < longer.size(); ++skip)
-                if (longer.compare(0, skip, shorter, 0, skip) == 0 &&
-                    longer.compare(skip + 1, std::string::npos, shorter, skip, std::string::npos) == 0)
-                    return true;
-            return false;
-        };
         // (and followed by the count's first letters, "MDAw": "000", so that a text's own
         // letters, "_checked " at the start of a line say, are no start)
-        for (std::size_t length : {mark.size(), mark.size() + 1, mark.size() - 1})
-            if (oneLetterOff(length) && letters.compare(length, 4, "MDAw") == 0) return length;
+        for (std::size_t length : {kStartMark.size(), kStartMark.size() + 1, kStartMark.size() - 1})
+            if (letters.size() >= length && oneLetterOff(letters.substr(0, length), kStartMark) &&
+                letters.compare(length, 4, "MDAw") == 0)
+                return length;
         return 0;
     }
 
@@ -374,23 +392,10 @@ private:
     // changed, put in or taken out.
     static bool nearEndMark(const std::string& letters) {
         const std::string mark = kEndMark.substr(0, kEndMark.size() - 1);
-        auto tail = [&](std::size_t n) { return letters.size() >= n ? letters.substr(letters.size() - n) : std::string(); };
-        if (tail(mark.size()) == mark) return true;
-        const std::string same = tail(mark.size());
-        if (same.size() == mark.size()) {
-            std::size_t differ = 0;
-            for (std::size_t i = 0; i < mark.size(); ++i) differ += same[i] != mark[i];
-            if (differ == 1) return true;
-        }
-        for (const std::size_t n : {mark.size() + 1, mark.size() - 1}) {
-            const std::string t = tail(n);
-            if (t.size() != n) continue;
-            const std::string& longer = n > mark.size() ? t : mark;
-            const std::string& shorter = n > mark.size() ? mark : t;
-            for (std::size_t skip = 0; skip < longer.size(); ++skip)
-                if (longer.compare(0, skip, shorter, 0, skip) == 0 &&
-                    longer.compare(skip + 1, std::string::npos, shorter, skip, std::string::npos) == 0)
-                    return true;
+        for (const std::size_t n : {mark.size(), mark.size() + 1, mark.size() - 1}) {
+            if (letters.size() < n) continue;
+            const std::string tail = letters.substr(letters.size() - n);
+            if (tail == mark || oneLetterOff(tail, mark)) return true;
         }
         return false;
     }
@@ -1043,8 +1048,8 @@ private:
     // early tells whether it broke within the first piece's first group of four letters.
     std::size_t wholePieces(std::size_t first, std::size_t end, std::size_t& broke, bool& early) const {
         PlainLines lines;
-        unsigned bits = 0;
-        int count = 0;
+        Groups groups;
+        auto feed = [&](unsigned char b) { lines.feed(b); };
         std::size_t whole = first;
         broke = end;
         early = false;
@@ -1052,48 +1057,27 @@ private:
             for (std::size_t i = letterPieces_[p].begin; i < letterPieces_[p].end; ++i) {
                 const char c = raw_[i];
                 if (c == ' ' || c == '\t') continue;
-                if (lines.broken()) {
+                if (lines.broken() || (c == '=' && groups.pending() == 1)) {
                     broke = p;
                     early = p == first && i <= letterPieces_[p].begin + 4;
                     return whole;
                 }
-                if (c == '=') {
-                    if (count == 1) {
-                        broke = p;
-                        early = p == first && i <= letterPieces_[p].begin + 4;
-                        return whole;
-                    }
-                    if (count == 2) lines.feed(static_cast<unsigned char>(bits >> 4));
-                    if (count == 3) {
-                        lines.feed(static_cast<unsigned char>(bits >> 10));
-                        lines.feed(static_cast<unsigned char>(bits >> 2));
-                    }
-                    bits = 0;
-                    count = 0;
-                    continue;
-                }
-                bits = (bits << 6) | static_cast<unsigned>(base64Value(c));
-                if (++count < 4) continue;
-                lines.feed(static_cast<unsigned char>(bits >> 16));
-                lines.feed(static_cast<unsigned char>(bits >> 8));
-                lines.feed(static_cast<unsigned char>(bits));
-                bits = 0;
-                count = 0;
+                if (c == '=')
+                    groups.close(feed);
+                else
+                    groups.letter(c, feed);
             }
             if (lines.broken()) {
                 broke = p;
                 return whole;
             }
             // a last group without its "=" ends a text where it ends whole
-            if (count == 0 && lines.whole() && lines.lines() > 0) {
+            if (groups.pending() == 0 && lines.whole() && lines.lines() > 0) {
                 whole = p + 1;
-            } else if (count >= 2) {
+            } else if (groups.pending() >= 2) {
                 PlainLines rest = lines;
-                if (count == 2) rest.feed(static_cast<unsigned char>(bits >> 4));
-                if (count == 3) {
-                    rest.feed(static_cast<unsigned char>(bits >> 10));
-                    rest.feed(static_cast<unsigned char>(bits >> 2));
-                }
+                Groups closed = groups;
+                closed.close([&](unsigned char b) { rest.feed(b); });
                 // (decoding goes on with the group: where it breaks, reading starts again here)
                 if (rest.whole() && rest.lines() > 0) whole = p + 1;
             }
@@ -1105,41 +1089,24 @@ private:
     // settings lines (PlainLines), or npos.
     static std::size_t wholeCut(const std::string& letters, std::size_t minimum) {
         PlainLines lines;
-        unsigned bits = 0;
-        int count = 0;
+        Groups groups;
+        auto feed = [&](unsigned char b) { lines.feed(b); };
         std::size_t cut = std::string::npos;
         auto consider = [&](std::size_t end) {
-            if (end >= minimum && lines.whole() && lines.lines() > 0) cut = end;
+            if (end >= minimum && groups.pending() == 0 && lines.whole() && lines.lines() > 0) cut = end;
         };
         for (std::size_t i = 0; i < letters.size() && !lines.broken(); ++i) {
             if (letters[i] == '=') {
-                if (count == 1) break;
-                if (count == 2) lines.feed(static_cast<unsigned char>(bits >> 4));
-                if (count == 3) {
-                    lines.feed(static_cast<unsigned char>(bits >> 10));
-                    lines.feed(static_cast<unsigned char>(bits >> 2));
-                }
-                bits = 0;
-                count = 0;
-                consider(i + 1);
-                continue;
+                if (groups.pending() == 1) break;
+                groups.close(feed);
+            } else {
+                groups.letter(letters[i], feed);
             }
-            bits = (bits << 6) | static_cast<unsigned>(base64Value(letters[i]));
-            if (++count < 4) continue;
-            lines.feed(static_cast<unsigned char>(bits >> 16));
-            lines.feed(static_cast<unsigned char>(bits >> 8));
-            lines.feed(static_cast<unsigned char>(bits));
-            bits = 0;
-            count = 0;
             consider(i + 1);
         }
-        if (count >= 2 && !lines.broken() && letters.size() >= minimum) {
+        if (groups.pending() >= 2 && !lines.broken() && letters.size() >= minimum) {
             // a last group without its "=" (a tool that leaves it off)
-            if (count == 2) lines.feed(static_cast<unsigned char>(bits >> 4));
-            if (count == 3) {
-                lines.feed(static_cast<unsigned char>(bits >> 10));
-                lines.feed(static_cast<unsigned char>(bits >> 2));
-            }
+            groups.close(feed);
             consider(letters.size());
         }
         return cut;
