@@ -10,7 +10,7 @@
 //   BM_ReadEditedLetters   N words of four letters that each decode into the start of a key
 //                          name ("QUFB", "AAA"), so that a text may start at every one and
 //                          none ends (each left out as encoded text), then a typed line
-//   BM_ReadEditedOneLine   the encoded text of N settings on one line, a key appended to it
+//   BM_ReadEditedOneLine   the encoded text of N settings on one line, a key alone appended to it
 //   BM_ReadCheckedWrapped  the game's text of N settings with its checks, wrapped in lines of
 //                          76, a blank put into a line of it, a line typed between two of its
 //                          lines and one after it
@@ -47,13 +47,19 @@ std::string settingsText(long count) {
     return text;
 }
 
-// Reads the file at each iteration; an error where not leftOut lines are left out, or where
-// pieces is not 0 and not that many texts and lines were read.
-void readEach(benchmark::State& state, const std::string& file, std::size_t pieces, std::size_t leftOut = 0) {
+// Reads the file at each iteration, once it has been read as expected: leftOut lines left out
+// and, where lines is not 0, that many settings read (an error and no timing otherwise).
+void readEach(benchmark::State& state, const std::string& file, std::size_t lines, std::size_t leftOut = 0) {
+    const EditedSettings first = readEditedSettings(file);
+    if (first.unreadCount != leftOut || (lines != 0 && first.linesRead != lines)) {
+        state.SkipWithError(("read " + std::to_string(first.linesRead) + " settings and left out " +
+                             std::to_string(first.unreadCount))
+                                .c_str());
+        return;
+    }
     for (auto _ : state) {
         EditedSettings read = readEditedSettings(file);
         benchmark::DoNotOptimize(read);
-        if (read.unreadCount != leftOut || (pieces != 0 && read.linesRead != pieces)) state.SkipWithError("not read whole");
     }
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
@@ -131,10 +137,10 @@ void BM_ReadEditedSaved(benchmark::State& state) {
     for (long i = 0; i < state.range(0); ++i)
         text += "setting_" + std::to_string(i) + " Jos\xE9 " + std::to_string(i) + "\n";
     const std::string encoded = base64Encode(text);
-    std::string file = "file\n";
+    std::string file = "file_name\n";
     for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + "\n";
     file += "stamp 5\n";
-    readEach(state, file, 3);
+    readEach(state, file, static_cast<std::size_t>(state.range(0)) + 2);
 }
 
 void BM_ReadEditedLetters(benchmark::State& state) {
@@ -145,8 +151,8 @@ void BM_ReadEditedLetters(benchmark::State& state) {
 }
 
 void BM_ReadEditedOneLine(benchmark::State& state) {
-    const std::string file = base64Encode(settingsText(state.range(0))) + "Kill\n";
-    readEach(state, file, 2);
+    const std::string file = base64Encode(settingsText(state.range(0))) + "kill_switch\n";
+    readEach(state, file, static_cast<std::size_t>(state.range(0)) + 1);
 }
 
 void BM_ReadCheckedWrapped(benchmark::State& state) {
@@ -155,19 +161,23 @@ void BM_ReadCheckedWrapped(benchmark::State& state) {
     for (std::size_t at = 0; at < encoded.size(); at += 76) {
         file += encoded.substr(at, 76) + "\n";
         if (at == 76 * 3) file.insert(file.size() - 40, " ");
-        if (at == 76 * 5) file += "amount 42\n";
+        if (at == 76 * 5) file += "bonus_amount 42\n";
     }
     file += "stamp 5\n";
-    readEach(state, file, 0, 1);
+    readEach(state, file, static_cast<std::size_t>(state.range(0)) + 2);
 }
 
 void BM_ReadCheckedChanged(benchmark::State& state) {
     std::string file = base64Encode(checkedSettingsText(settingsText(state.range(0)))) + "\n";
     file.insert(file.size() / 2, "A");
+    const std::size_t leftOut = readEditedSettings(file).unreadCount;
+    if (leftOut == 0 || leftOut > 3) {
+        state.SkipWithError("not read as the change allows");
+        return;
+    }
     for (auto _ : state) {
         EditedSettings read = readEditedSettings(file);
         benchmark::DoNotOptimize(read);
-        if (read.unreadCount == 0 || read.unreadCount > 3) state.SkipWithError("not read as the change allows");
     }
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
