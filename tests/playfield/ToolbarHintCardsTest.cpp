@@ -10,11 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/Localization.h"
-#include "graphics/GlyphIndexMap.h"
-#include "graphics/ScreenScale.h"
-#include "gui/FontManager.h"
+#include "DemoFontsTest.h"
 #include "gui/Label.h"
 #include "utils/Utf8.h"
 #include "utils/XmlUtils.h"
@@ -23,42 +19,7 @@ namespace {
 
 const std::string kCardsData = std::string(QZ_SOURCE_DIR) + "/data";
 
-class ToolbarHintCards : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedScreen_ = ScreenScale::instance();
-        ScreenScale::instance().baseFactor = 1.0f;
-        app_.reset(new Application());
-        Application::setInstance(app_.get());
-        app_->setResourceRoot(kCardsData);
-        strings_.reset(new Localization(kCardsData + "/localization", "EN"));
-        Localization::setInstance(strings_.get());
-    }
-    void TearDown() override {
-        Localization::setInstance(nullptr);
-        strings_.reset();
-        Application::setInstance(nullptr);
-        app_.reset();
-        GlyphIndexMap::setCurrent(nullptr);
-        ScreenScale::instance() = savedScreen_;
-    }
-    // The language's glyph map and the shape's fonts in it.
-    void use(const std::string& shape, const std::string& language) {
-        utf8::CharacterSet characters;
-        strings_->setLanguage(language, characters);
-        auto* map = new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
-        GlyphIndexMap::setCurrent(map);
-        map->release();
-        std::unique_ptr<FontManager> fonts(new FontManager());
-        fonts->loadConfig(kCardsData + "/resolution/" + shape + "/fontconfig.xml");
-        fonts->setLanguage(language);
-        app_->setFontManager(std::move(fonts));
-    }
-
-    ScreenScale savedScreen_;
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<Localization> strings_;
-};
+class ToolbarHintCards : public DemoFontsTest {};
 
 void findCards(const TiXmlElement* parent, std::vector<const TiXmlElement*>& out) {
     for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {

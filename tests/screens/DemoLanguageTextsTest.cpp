@@ -19,11 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/Localization.h"
-#include "graphics/GlyphIndexMap.h"
-#include "graphics/ScreenScale.h"
-#include "gui/FontManager.h"
+#include "DemoFontsTest.h"
 #include "gui/Label.h"
 #include "utils/SafeFormat.h"
 #include "utils/TextLayout.h"
@@ -59,42 +55,8 @@ void langTagged(const TiXmlElement* parent, const std::string& tag, std::vector<
 
 float langNumber(const TiXmlElement* e, const char* attribute) { return getXmlAttributeFloat(e, attribute, 0); }
 
-class DemoLanguageTexts : public ::testing::Test {
+class DemoLanguageTexts : public DemoFontsTest {
 protected:
-    void SetUp() override {
-        savedScreen_ = ScreenScale::instance();
-        ScreenScale::instance().baseFactor = 1.0f;
-        app_.reset(new Application());
-        Application::setInstance(app_.get());
-        app_->setResourceRoot(kLangData);
-        strings_.reset(new Localization(kLangData + "/localization", "EN"));
-        Localization::setInstance(strings_.get());
-    }
-    void TearDown() override {
-        Localization::setInstance(nullptr);
-        strings_.reset();
-        Application::setInstance(nullptr);
-        app_.reset();
-        GlyphIndexMap::setCurrent(nullptr);
-        ScreenScale::instance() = savedScreen_;
-    }
-
-    // The language's texts, and the fonts of the shape's pictures in that language, with a
-    // glyph map of the language's characters, as the program has them.
-    void use(const std::string& shape, const std::string& code) {
-        // (the texts add their characters when the language changes)
-        strings_->setLanguage(code, characters_);
-        GlyphIndexMap* map = new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters_));
-        GlyphIndexMap::setCurrent(map);
-        map->release();
-        std::unique_ptr<FontManager> fonts(new FontManager());
-        fonts->loadConfig(kLangData + "/resolution/" + shape + "/fontconfig.xml");
-        app_->setFontManager(std::move(fonts));
-        app_->getFontManager()->setLanguage(code);
-    }
-
-    std::string text(const std::string& key) const { return strings_->getString(key); }
-
     // The text element showing `shown`: a failure naming `what` when the text is drawn
     // smaller than its font or its ink leaves the element's box.
     void expectFits(const TiXmlElement* element, const std::string& shown, const std::string& what) {
@@ -142,11 +104,6 @@ protected:
         EXPECT_LE(x + langNumber(element, "width"), langNumber(frame, "width") - inset) << what;
         EXPECT_LE(y + langNumber(element, "height"), langNumber(frame, "height")) << what;
     }
-
-    ScreenScale savedScreen_;
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<Localization> strings_;
-    utf8::CharacterSet characters_;
 };
 
 // The hint items along the landscape play page's bottom: the kind's name above, the word

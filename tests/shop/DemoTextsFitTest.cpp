@@ -16,11 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/Localization.h"
-#include "graphics/GlyphIndexMap.h"
-#include "graphics/ScreenScale.h"
-#include "gui/FontManager.h"
+#include "DemoFontsTest.h"
 #include "gui/Label.h"
 #include "gui/ScrollView.h"
 #include "playfield/StatusBarWidgets.h"
@@ -36,36 +32,19 @@ const std::string kFitData = std::string(QZ_SOURCE_DIR) + "/data";
 const char* const kFitShapes[] = {"1366x768", "1024x768", "768x1366"};
 const char* const kFitLanguages[] = {"EN", "RU"};
 
-class DemoTextsFit : public ::testing::Test {
+class DemoTextsFit : public DemoFontsTest {
 protected:
     void SetUp() override {
-        savedScreen_ = ScreenScale::instance();
-        ScreenScale::instance().baseFactor = 1.0f;
-        app_.reset(new Application());
-        Application::setInstance(app_.get());
-        app_->setResourceRoot(kFitData);
-        strings_.reset(new Localization(kFitData + "/localization", "EN"));
-        Localization::setInstance(strings_.get());
-        std::unique_ptr<FontManager> fonts(new FontManager());
-        fonts->loadConfig(kFitData + "/fontconfig.xml");
-        app_->setFontManager(std::move(fonts));
-    }
-    void TearDown() override {
-        Localization::setInstance(nullptr);
-        strings_.reset();
-        Application::setInstance(nullptr);
-        app_.reset();
-        GlyphIndexMap::setCurrent(nullptr);
-        ScreenScale::instance() = savedScreen_;
+        DemoFontsTest::SetUp();
+        useFonts("fontconfig.xml");
     }
 
     // The fonts of the pages' resolution (the same in every shape) in use, and each font's size
     // by its name.
     std::map<std::string, float> usePageFonts() {
-        const std::string fontFile = kFitData + "/resolution/1366x768/fontconfig.xml";
-        std::unique_ptr<FontManager> fonts(new FontManager());
-        fonts->loadConfig(fontFile);
-        app_->setFontManager(std::move(fonts));
+        const std::string file = "resolution/1366x768/fontconfig.xml";
+        useFonts(file);
+        const std::string fontFile = demoData() + "/" + file;
         std::map<std::string, float> sizes;
         TiXmlDocument fontConfig;
         EXPECT_TRUE(loadXmlFile(&fontConfig, fontFile)) << fontFile;
@@ -74,30 +53,6 @@ protected:
             sizes[getXmlAttribute(f, "name", std::string())] = getXmlAttributeFloat(f, "size", 0);
         return sizes;
     }
-
-    // The language's texts and fonts, with a glyph map of their characters, as the program
-    // switches languages.
-    void switchLanguage(const std::string& code) {
-        utf8::CharacterSet characters;
-        strings_->setLanguage(code, characters);
-        GlyphIndexMap* map =
-            new GlyphIndexMap(std::string(GlyphIndexMap::defaultCharacters()) + utf8::join(characters));
-        GlyphIndexMap::setCurrent(map);
-        map->release();
-        app_->getFontManager()->setLanguage(code);
-    }
-
-    // The fonts of the shape's own resolution in the language switched to last (over its glyph
-    // map): a portrait page's readable size included (a text shrinking to fit stops there, as
-    // in the program).
-    void useShapeFonts(const std::string& shape, const std::string& language) {
-        std::unique_ptr<FontManager> fonts(new FontManager());
-        fonts->loadConfig(kFitData + "/resolution/" + shape + "/fontconfig.xml");
-        fonts->setLanguage(language);
-        app_->setFontManager(std::move(fonts));
-    }
-
-    std::string text(const std::string& key) const { return strings_->getString(key); }
 
     // The layout's text element showing `shown`: a failure naming `what` when its ink leaves
     // the element's box.
@@ -113,10 +68,6 @@ protected:
         // (a wrapped line may measure a few units past the width it was wrapped to)
         EXPECT_LE(ink.width, width + 4) << what << ": \"" << shown << "\" takes " << ink.width << " of " << width;
     }
-
-    ScreenScale savedScreen_;
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<Localization> strings_;
 };
 
 const TiXmlElement* fitChild(const TiXmlElement* parent, const std::string& name) {
