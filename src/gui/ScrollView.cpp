@@ -676,24 +676,8 @@ ofRectangle ScrollView::hintRect(const ofPoint& arrowSize) const {
     return hintPlace(ofPoint(layout.width, layout.height, 0), arrowSize, taken);
 }
 
-std::vector<ofRectangle> ScrollView::drawnPictures() const {
-    std::vector<ofRectangle> out;
-    const ofRectangle bounds = getBounds();
-    const ofPoint cp = content_->getPosition();
-    const WidgetMatrix fromGlobal = WidgetTransform::inverse(Widget::globalTransform(const_cast<ScrollView*>(this)));
-    for (Widget* item : content_->children()) {
-        ofRectangle r = item->getFrame();
-        r.x += cp.x;
-        r.y += cp.y;
-        if (item->isHiddenByCondition() || !overlaps(r, bounds)) continue;
-        for (Widget* child : item->children())
-            addDrawnPictures(child, squeezeOf(item) * fromGlobal, r.width, out);
-    }
-    return out;
-}
-
-std::vector<ofRectangle> ScrollView::drawnTexts() const {
-    std::vector<ofRectangle> out;
+std::vector<std::pair<Widget*, WidgetMatrix>> ScrollView::drawnItems() const {
+    std::vector<std::pair<Widget*, WidgetMatrix>> out;
     const ofRectangle bounds = getBounds();
     const ofPoint cp = content_->getPosition();
     // the view's own units from the global space
@@ -703,8 +687,22 @@ std::vector<ofRectangle> ScrollView::drawnTexts() const {
         r.x += cp.x;
         r.y += cp.y;
         if (item->isHiddenByCondition() || !overlaps(r, bounds)) continue;
-        addDrawnTexts(item, squeezeOf(item) * fromGlobal, out);
+        out.emplace_back(item, squeezeOf(item) * fromGlobal);
     }
+    return out;
+}
+
+std::vector<ofRectangle> ScrollView::drawnPictures() const {
+    std::vector<ofRectangle> out;
+    for (const auto& drawn : drawnItems())
+        for (Widget* child : drawn.first->children())
+            addDrawnPictures(child, drawn.second, drawn.first->getFrame().width, out);
+    return out;
+}
+
+std::vector<ofRectangle> ScrollView::drawnTexts() const {
+    std::vector<ofRectangle> out;
+    for (const auto& drawn : drawnItems()) addDrawnTexts(drawn.first, drawn.second, out);
     return out;
 }
 

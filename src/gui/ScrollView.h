@@ -32,6 +32,7 @@
 //
 // Time is given to update() in milliseconds; main thread only.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/EventListener.h"
@@ -189,6 +190,9 @@ protected:
 
 private:
     void drawItemSqueezed(Widget* item, const ofPoint& contentPosition, float baseFactor);
+    // The items drawn (shown and at least partly inside the view), each with the matrix from
+    // the global space to the view's units as the item is drawn (squeezed).
+    std::vector<std::pair<Widget*, WidgetMatrix>> drawnItems() const;
 
     ContentWidgetLocal* content_;
     bool dragging_ = false;
