@@ -203,9 +203,6 @@ TEST(WidgetTreeDump, AWidgetDrawnTurnedIsMarked) {
 // and so is every other row; a row wholly inside lists its parts inside the list.
 TEST(WidgetTreeDump, AScrolledListsRowCutByItsFootIsListedWholeAtItsHeight) {
     registerAllClasses();
-    ScreenScale screen;
-    screen.fitScale = 1.0f;
-    screen.baseFactor = 1.0f;
     for (const char* shape : {"1366x768", "1024x768", "768x1366"}) {
         SCOPED_TRACE(shape);
         TiXmlDocument page;
@@ -227,9 +224,8 @@ TEST(WidgetTreeDump, AScrolledListsRowCutByItsFootIsListedWholeAtItsHeight) {
         const ofRectangle r = cut->getFrame();
         view.getContent()->setPosition(ofPoint(0, box.height - r.y - r.height / 2, 0));
 
-        std::string out;
-        appendWidgetLines(out, &view, 0, 1.0f, WidgetMatrix(), screen);
-        const WidgetTree tree = WidgetTree::parse("page\tShop\n" + out);
+        const std::string out = listWidgets(&view, "Shop");
+        const WidgetTree tree = WidgetTree::parse(out);
         int cutRows = 0, checked = 0;
         for (size_t i = 0; i < tree.nodes.size(); ++i) {
             const TreeNode& n = tree.nodes[i];
@@ -301,9 +297,6 @@ TEST(WidgetTreeDump, ACaptionAWidgetDrawsItselfIsListedWithItsBox) {
 // where it covers no caption listed. (The encyclopedia's arrow covered the last letter of
 // "Energy", which an element picture draws itself.)
 TEST(WidgetTreeDump, AListsArrowKeepsClearOfTheCaptionsItsPicturesDrawThemselves) {
-    ScreenScale screen;
-    screen.fitScale = 1.0f;
-    screen.baseFactor = 1.0f;
     ScrollView view;
     framed(&view, 0, 0, 200, 300);
     for (int row = 0; row < 4; ++row) {
@@ -316,9 +309,8 @@ TEST(WidgetTreeDump, AListsArrowKeepsClearOfTheCaptionsItsPicturesDrawThemselves
     view.getContent()->setFrame(ofRectangle(0, 0, 200, 4 * 96));
     const ofPoint arrow(24, 16, 0);
     const ofRectangle at = ScrollView::hintPlace(ofPoint(200, 300, 0), arrow, view.drawnTexts());
-    std::string out;
-    appendWidgetLines(out, &view, 0, 1.0f, WidgetMatrix(), screen);
-    const WidgetTree tree = WidgetTree::parse("page\tEncyclopedia\n" + out);
+    const std::string out = listWidgets(&view, "Encyclopedia");
+    const WidgetTree tree = WidgetTree::parse(out);
     int captions = 0;
     for (const TreeNode& n : tree.nodes) {
         if (!n.hasCaption || n.caption.y >= 300) continue;

@@ -147,12 +147,8 @@ TEST_F(TutorialConditionsTest, TheHintTipIsDrawnOverTheToolbarsHintCardsAndOffTh
     for (int i = 0; i < 3; ++i) sendJson("event_element_reaction_failed");
     hint.check();
     ASSERT_TRUE(showsArrow(hint));
-    ScreenScale screen;
-    screen.fitScale = 1.0f;
-    screen.baseFactor = 1.0f;
-    std::string out;
-    appendWidgetLines(out, page, 0, 1.0f, WidgetMatrix(), screen);
-    const WidgetTree tree = WidgetTree::parse("page\tPlain\n" + out);
+    const std::string out = listWidgets(page, "Plain");
+    const WidgetTree tree = WidgetTree::parse(out);
     const int tip = tree.find("tutorial_arrow_hint");
     ASSERT_GE(tip, 0) << out;
     int judged = 0;

@@ -749,12 +749,8 @@ TEST_F(TutorialPopupTest, APlateKeepsClearOfTheCaptionsAndCountersOfThePage) {
     TutorialArrow* arrow = popup.arrow("arrow_element");
     ASSERT_TRUE(arrow->isVisible());
     const float swing = std::fabs(arrow->getAmplitude());
-    ScreenScale screen;
-    screen.fitScale = 1.0f;
-    screen.baseFactor = 1.0f;
-    std::string out;
-    appendWidgetLines(out, page, 0, 1.0f, WidgetMatrix(), screen);
-    const WidgetTree tree = WidgetTree::parse("page\tPlain\n" + out);
+    const std::string out = listWidgets(page, "Plain");
+    const WidgetTree tree = WidgetTree::parse(out);
     const int plate = tree.find("plate", tree.find("arrow_element"));
     ASSERT_GE(plate, 0);
     const TreeNode& p = tree.nodes[static_cast<size_t>(plate)];

@@ -5,6 +5,16 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "graphics/ScreenScale.h"
+#include "gui/WidgetTreeDump.h"
+
+std::string listWidgets(Widget* root, const std::string& page) {
+    ScreenScale screen;
+    screen.fitScale = 1.0f;
+    screen.baseFactor = 1.0f;
+    return dumpWidgetTree(page, &root, 1, screen);
+}
+
 bool TreeNode::overlaps(const TreeNode& o) const {
     return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
 }

@@ -42,6 +42,12 @@ struct TreeNode {
     bool overlaps(const TreeNode& other) const;
 };
 
+class Widget;
+
+// The program's listing of a page of one widget and all below it, on a screen of scale 1
+// (window pixels are the layout's units).
+std::string listWidgets(Widget* root, const std::string& page);
+
 class WidgetTree {
 public:
     // An unreadable text gives an empty tree (no page, no nodes).
