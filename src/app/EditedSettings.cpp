@@ -26,6 +26,48 @@ bool isKeyByte(unsigned char c) {
 // a key byte that no Base64 letter is
 bool isMarkedKeyByte(unsigned char c) { return c == '_' || c == '-' || c == '.'; }
 
+// The length of the white space that starts at a byte of a typed line: 1 for a blank, a tab, a
+// vertical tab or a form feed, 2 or 3 for a Unicode space in UTF-8 (U+00A0 no-break space,
+// U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000); 0 for any other byte.
+std::size_t blankAt(const char* at, const char* end) {
+    const std::size_t left = static_cast<std::size_t>(end - at);
+    auto byte = [at](std::size_t i) { return static_cast<unsigned char>(at[i]); };
+    if (left == 0) return 0;
+    if (byte(0) == ' ' || byte(0) == '\t' || byte(0) == '\v' || byte(0) == '\f') return 1;
+    if (left >= 2 && byte(0) == 0xC2 && byte(1) == 0xA0) return 2;
+    if (left < 3) return 0;
+    const unsigned lead = byte(0), second = byte(1), third = byte(2);
+    const bool space = (lead == 0xE2 && second == 0x80 && ((third >= 0x80 && third <= 0x8A) || third == 0xAF)) ||
+                       (lead == 0xE2 && second == 0x81 && third == 0x9F) || (lead == 0xE3 && second == 0x80 && third == 0x80) ||
+                       (lead == 0xE1 && second == 0x9A && third == 0x80);
+    return space ? 3 : 0;
+}
+
+// The first byte from at on that starts no white space.
+const char* skipBlanks(const char* at, const char* end) {
+    while (const std::size_t n = blankAt(at, end)) at += n;
+    return at;
+}
+
+// The end of a typed line's text without the white space at its end.
+const char* trimBlanks(const char* begin, const char* end) {
+    for (bool more = true; more && end > begin;) {
+        more = false;
+        for (std::size_t n = 1; n <= 3 && !more; ++n)
+            if (static_cast<std::size_t>(end - begin) >= n && blankAt(end - n, end) == n) {
+                end -= n;
+                more = true;
+            }
+    }
+    return end;
+}
+
+// The end of the word that starts at a byte (the first white space after it, or end).
+const char* wordEnd(const char* at, const char* end) {
+    while (at < end && blankAt(at, end) == 0) ++at;
+    return at;
+}
+
 bool isKeyName(const char* begin, const char* end) {
     if (begin == end || end - begin > 64) return false;
     for (const char* at = begin; at != end; ++at)
@@ -418,13 +460,13 @@ private:
         const char* begin = raw_.data() + lines_[line].begin;
         const char* end = raw_.data() + lines_[line].end;
         while (begin < end && isBlankOrControl(static_cast<unsigned char>(*begin))) ++begin;
+        begin = skipBlanks(begin, end);
         if (begin < end && *begin == '#') return true;  // a note, no letters of the text
         const char* key = begin;
         bool marked = false;
         while (begin < end && isKeyByte(static_cast<unsigned char>(*begin))) marked |= isMarkedKeyByte(static_cast<unsigned char>(*begin++));
-        if (!marked || !isKeyName(key, begin) || begin == end || (*begin != ' ' && *begin != '\t')) return false;
-        while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-        return begin < end;
+        if (!marked || !isKeyName(key, begin) || blankAt(begin, end) == 0) return false;
+        return skipBlanks(begin, end) < end;
     }
 
     // Reads the text whose letters begin at start; answers where the file goes on after it.
@@ -647,7 +689,7 @@ private:
         if (begin == end || *begin == '#') return true;
         const char* key = begin;
         while (key < end && isKeyByte(static_cast<unsigned char>(*key))) ++key;
-        return isKeyName(begin, key) && (key == end || *key == ' ' || *key == '\t');
+        return isKeyName(begin, key) && (key == end || blankAt(key, end) > 0);
     }
 
     // The checks of a text's first line, from the first grouping; where a change cut them, they
@@ -748,7 +790,7 @@ private:
 
     void outsidePiece(std::size_t line, std::size_t begin, std::size_t end) {
         // (a control byte before a key is no white space: the line is no setting)
-        while (begin < end && (raw_[begin] == ' ' || raw_[begin] == '\t' || raw_[begin] == '\v' || raw_[begin] == '\f')) ++begin;
+        begin = static_cast<std::size_t>(skipBlanks(raw_.data() + begin, raw_.data() + end) - raw_.data());
         std::size_t blank = begin;
         while (blank < end && isBlankOrControl(static_cast<unsigned char>(raw_[blank]))) ++blank;
         if (blank == end) {
@@ -761,8 +803,7 @@ private:
             return;
         }
         // a word of Base64 letters alone is no key (rule 3): it is read with the letters beside it
-        std::size_t last = end;
-        while (last > begin && (raw_[last - 1] == ' ' || raw_[last - 1] == '\t')) --last;
+        const std::size_t last = static_cast<std::size_t>(trimBlanks(raw_.data() + begin, raw_.data() + end) - raw_.data());
         bool lettersAlone = true, spaced = false;
         for (std::size_t i = begin; i < last && lettersAlone; ++i) {
             const char c = raw_[i];
@@ -795,20 +836,17 @@ private:
 
     // A typed line (rule 3), or one of a decoded text after its end line.
     void typedBytes(std::size_t line, const char* begin, const char* end, bool decoded) {
-        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-        const char* first = begin;
-        while (first < end && blank(*first)) ++first;
-        const char* last = end;
-        while (last > first && blank(last[-1])) --last;
+        const char* first = skipBlanks(begin, end);
+        const char* last = trimBlanks(first, end);
         if (first == last) return;
         if (*first == '#') {
-            const std::string word(first, std::find_if(first, last, blank));
+            const std::string word(first, wordEnd(first, last));
             // the game's own two lines, in a decoded text copied back
             if (word == "#checked" || (word == "#end" && last - first == 4)) return;
             leaveOut(line, "a note, no setting (a line that starts with \"#\")");
             return;
         }
-        const char* keyEnd = std::find_if(first, last, blank);
+        const char* keyEnd = wordEnd(first, last);
         for (const char* at = first; at != last; ++at) {
             const unsigned char c = static_cast<unsigned char>(*at);
             if (c < 0x20 || c == 0x7f) {
@@ -834,9 +872,7 @@ private:
                 return;
             }
         } else {
-            const char* value = keyEnd;
-            while (value < last && blank(*value)) ++value;
-            text.append(value, last);
+            text.append(skipBlanks(keyEnd, last), last);
         }
         text += '\n';
         typed_.push_back({line, typed_.size(), std::move(text)});

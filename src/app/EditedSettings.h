@@ -11,8 +11,12 @@
 //    line) are intact; anything else in the text is not read, is named in the log and is kept
 //    in the copy aside.
 // 3. Every line outside the text is typed: a key name, white space and a value, or a key name
-//    alone (the empty value) that holds "_", "-" or "." or is followed by a blank; typed lines
-//    win over the text wherever they stand, the later of two winning.
+//    alone (the empty value) that holds "_", "-" or "." or, in a file without the game's text,
+//    has white space after it (as a decoded save writes the empty value); typed lines win over
+//    the text wherever they stand, the later of two winning.
+//
+// White space in a typed line is blanks and tabs and the Unicode spaces (U+00A0, U+1680,
+// U+2000 to U+200A, U+202F, U+205F, U+3000); one inside a value is kept.
 // 4. The game's own two lines in a decoded text copied back ("#checked ...", "#end") are
 //    skipped without a word; every other line that is no setting ("#note", "key=value", a
 //    word of Base64 letters alone) is named and left out, and costs nothing else.

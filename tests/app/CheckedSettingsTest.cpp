@@ -147,6 +147,8 @@ TEST(CheckedSettings, ASlipCostsOnlyItselfAndIsNamed) {
     withAmount["amount"] = "42";
     Settings withEmpty = save.settings;
     withEmpty["hint_count_shown"] = "";
+    Settings withName = save.settings;
+    withName["player_name"] = "Ann\xC2\xA0Lee";
     const struct {
         const char* what;
         std::string before, after;
@@ -160,6 +162,12 @@ TEST(CheckedSettings, ASlipCostsOnlyItselfAndIsNamed) {
         {"key=value, then a typed line", "", "soundEnabled=0\nmissionRewardTokens 5\n", withTokens, true},
         {"an arrow key's bytes in a typed key", "", "sound_enabled\x1b[D 0\n", save.settings, true},
         {"a note after the text", "", "#note\n", save.settings, true},
+        // Unicode spaces are white space around and between a typed line's words, kept inside a value
+        {"a no-break space between a key and its value", "initgame_params_mana\xC2\xA0" "7777\n", "", withMana, false},
+        {"an em space and an ideographic space around a line", "\xE2\x80\x83" "amount 42\xE3\x80\x80\n", "", withAmount, false},
+        {"a no-break space inside a value", "", "player_name\xE2\x80\xAF" "Ann\xC2\xA0Lee\xC2\xA0\n", withName, false},
+        {"a line of Unicode spaces", "\xC2\xA0\xE2\x80\x8A\n", "", save.settings, false},
+        {"a space's bytes cut short", "", "amount\xE2\x80" "42\n", save.settings, true},
     };
     for (const auto& row : rows) {
         for (const std::string& text : {oneLine, wrapped64}) {

@@ -6,7 +6,8 @@
 // then left on one line or re-wrapped at any width from 4 to 200, with LF, CR LF or CR, blank
 // lines and blanks around lines, a byte order mark, two saves put together, a save decoded and
 // copied back with or without the game's two lines, a decoded save with lines added and encoded
-// again, lines typed before, between and after (with the slips players make among them), and
+// again, lines typed before, between and after (with the slips players make among them, and
+// Unicode spaces around and between their words), and
 // at most one change of the game's letters: a blank or a stray byte put in, a letter replaced by
 // any byte, put in or taken out, a wrapped line put twice, deleted or moved.
 //
@@ -14,6 +15,8 @@
 // and check lie more than four letters from the change is read exactly; every typed line is read
 // (the later of two winning, over the text); nothing is read that neither the game saved nor
 // the player typed; a change or a slip is named, a file with neither names nothing.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -164,7 +167,7 @@ inline TypedLine typedLine(Generator& g, const std::vector<std::string>& keys, b
         do t.key = g.key(keys);
         while (!holdsMarkedKeyByte(t.key));
         t.value = g.typedValue();
-        t.line = t.key + (g.chance(20) ? "\t" : " ") + t.value;
+        t.line = t.key + g.separator() + t.value;
         return t;
     }
     if (g.chance(20)) {
@@ -174,7 +177,7 @@ inline TypedLine typedLine(Generator& g, const std::vector<std::string>& keys, b
     t.key = g.key(keys);
     if (g.chance(80)) {
         t.value = g.typedValue();
-        t.line = t.key + (g.chance(20) ? "\t" : " ") + t.value;
+        t.line = t.key + g.separator() + t.value;
     } else if (holdsMarkedKeyByte(t.key)) {
         // a key alone (one of letters and digits alone is a slip beside the game's text)
         t.line = g.chance(70) ? t.key : t.key + " ";
@@ -195,6 +198,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
         TypedLine typed;                   // a typed line's
         std::vector<TypedLine> between;    // a text's: lines typed between its lines
         bool mayBeTaken = false;           // typed right after a text whose last letters changed
+        std::string before, after;         // a typed line's white space around it
     };
     std::vector<Part> parts;
     bool mayName = false;  // a change the reader may name or not (a stray "=")
@@ -227,7 +231,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
                 typed.line = line;
                 if (line[0] != '#') {
                     typed.key = line.substr(0, line.find(' '));
-                    typed.value = line.substr(line.find(' ') + 1);
+                    typed.value = Generator::typedTrim(line.substr(line.find(' ') + 1));
                     // a key alone keeps its blank (save writes "key \n")
                 }
                 Part p;
@@ -405,14 +409,28 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
     }
     std::vector<TypedLine> typed;
     std::vector<bool> mayBeTaken;
-    for (const Part& p : parts) {
+    bool anyText = false;
+    for (const Part& p : parts) anyText = anyText || p.text;
+    for (Part& p : parts) {
         if (p.text) {
             typed.insert(typed.end(), p.between.begin(), p.between.end());
             mayBeTaken.resize(typed.size(), false);
-        } else {
-            typed.push_back(p.typed);
-            mayBeTaken.push_back(p.mayBeTaken);
+            continue;
         }
+        p.before = g.typedBlanks();
+        p.after = g.typedBlanks();
+        typed.push_back(p.typed);
+        // a word with white space after it, in a file without the game's text, is a key alone
+        // (as a decoded save writes the empty value): a slip of one may be read so
+        const std::string& word = p.typed.line;
+        if (p.typed.key.empty() && !anyText && !p.after.empty() && !word.empty() &&
+            std::all_of(word.begin(), word.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; })) {
+            typed.back().key = word;
+            mayBeTaken.push_back(true);
+            mayName = true;
+            continue;
+        }
+        mayBeTaken.push_back(p.mayBeTaken);
     }
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const TypedLine& t = typed[i];
@@ -432,14 +450,13 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
         c.expected[t.key] = t.value;
         optional.erase(t.key);
     }
-    // the file: lines with their ends, blanks around the text's lines, blank lines, a byte
-    // order mark
+    // the file: lines with their ends, white space around them, blank lines, a byte order mark
     if (g.chance(10)) c.file += "\xEF\xBB\xBF";
     const std::string end = g.lineEnd();
     for (const Part& p : parts) {
         for (const std::string& line : p.lines) {
-            c.file += (p.text ? g.blanks() : std::string()) + line + (p.text ? g.blanks() : std::string()) +
-                      (g.chance(5) ? end : std::string()) + end;
+            c.file += (p.text ? g.blanks() : p.before) + line + (p.text ? g.blanks() : p.after) + (g.chance(5) ? end : std::string()) +
+                      end;
         }
     }
     c.clean = !c.mustName && !mayName;

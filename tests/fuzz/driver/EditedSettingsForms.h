@@ -65,14 +65,49 @@ public:
     std::string typedValue() {
         static const std::string pieces[] = {"a", "Z", "7", " ", "\t", "-", "=", "/", "+", "{\"b\": \"c d\"}",
                                              "\xD0\x9C\xD0\xB0", "\xE9", "http://127.0.0.1:8000/x", "0", "\x01",
-                                             "\x7f", std::string("\0", 1), "\v", "\xFF"};
+                                             "\x7f", std::string("\0", 1), "\v", "\xFF", "\xC2\xA0"};
         std::string value;
         const std::size_t count = 1 + below(8);
         for (std::size_t i = 0; i < count; ++i) value += pieces[below(sizeof pieces / sizeof pieces[0])];
-        while (!value.empty() && isWhite(value.front())) value.erase(0, 1);
-        while (!value.empty() && isWhite(value.back())) value.pop_back();
+        value = typedTrim(value);
         return value.empty() ? "1" : value;
     }
+
+    // The Unicode spaces (UTF-8), white space around and between a typed line's words as blanks
+    // and tabs are: U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000.
+    static const std::vector<std::string>& unicodeSpaces() {
+        static const std::vector<std::string> spaces = [] {
+            std::vector<std::string> out = {"\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+            for (char last = '\x80'; last != '\x8B'; ++last) out.push_back(std::string("\xE2\x80") + last);
+            return out;
+        }();
+        return spaces;
+    }
+
+    // A typed line's words without the white space at their ends (as they are read).
+    static std::string typedTrim(std::string value) {
+        for (bool trimmed = false; !trimmed;) {
+            trimmed = true;
+            while (!value.empty() && isWhite(value.front())) value.erase(0, 1), trimmed = false;
+            while (!value.empty() && isWhite(value.back())) value.pop_back(), trimmed = false;
+            for (const std::string& space : unicodeSpaces()) {
+                if (value.compare(0, space.size(), space) == 0) value.erase(0, space.size()), trimmed = false;
+                if (value.size() >= space.size() && value.compare(value.size() - space.size(), space.size(), space) == 0)
+                    value.erase(value.size() - space.size()), trimmed = false;
+            }
+        }
+        return value;
+    }
+
+    // The white space between a typed line's key and value.
+    std::string separator() {
+        if (chance(70)) return " ";
+        if (chance(50)) return "\t";
+        return unicodeSpaces()[below(unicodeSpaces().size())] + (chance(30) ? " " : "");
+    }
+
+    // White space around a typed line.
+    std::string typedBlanks() { return chance(85) ? blanks() : unicodeSpaces()[below(unicodeSpaces().size())]; }
 
     const std::string& key(const std::vector<std::string>& keys) { return keys[below(keys.size())]; }
 
@@ -316,10 +351,10 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
             if (glued && g.chance(30)) c.file += lineEnd;  // the player's editor put one in
             const bool runsOn = glued && c.file.back() != '\n' && c.file.back() != '\r';
             c.steps += std::string(alone ? "key alone " : "typed line ") + key + (runsOn ? " run on;" : ";");
-            if (!runsOn) c.file += g.blanks();
+            if (!runsOn) c.file += g.typedBlanks();
             c.file += key;
-            if (!alone) c.file += (g.chance(70) ? " " : "\t") + value;
-            const std::string after = g.blanks();
+            if (!alone) c.file += g.separator() + value;
+            const std::string after = g.typedBlanks();
             c.file += after;
             // a key alone of letters and digits alone is read where a blank follows it and it does
             // not run on; else it is a word of Base64 letters (named); letters of a key run on
