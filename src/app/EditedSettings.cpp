@@ -1065,10 +1065,19 @@ private:
                 ++at;
                 continue;
             }
-            if (piece.blankAfter && isKeyName(raw_.data() + piece.begin, raw_.data() + piece.end)) {
-                typed_.push_back({piece.line, typed_.size(), raw_.substr(piece.begin, piece.end - piece.begin) + " \n"});
-                ++at;
-                continue;
+            if (piece.blankAfter) {
+                // a key alone; or a text's last letters with a key alone run on after them, where
+                // the lines after it broke the decoding: the text up to where its letters end
+                // whole settings lines, then the key
+                const std::string word = raw_.substr(piece.begin, piece.end - piece.begin);
+                const std::size_t cut = word.size() > 4 ? wholeCut(word, 1) : std::string::npos;
+                const bool parted = cut != std::string::npos && cut < word.size() && isKeyName(word.data() + cut, word.data() + word.size());
+                if (parted || isKeyName(word.data(), word.data() + word.size())) {
+                    if (parted) plainLines(word.substr(0, cut), piece.line);
+                    typed_.push_back({piece.line, typed_.size(), word.substr(parted ? cut : 0) + " \n"});
+                    ++at;
+                    continue;
+                }
             }
             // (a word typed above a text, whose letters ran on into it: the text is read from the
             // next line, once a run, so that every line is decoded a bounded number of times)

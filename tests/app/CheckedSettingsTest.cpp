@@ -327,6 +327,8 @@ TEST(CheckedSettings, SlipsAppendedToAnEarlierReleasesSaveCostOnlyThemselves) {
     const std::string save = base64Encode(std::string("hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\n"));
     Settings withTokens = saved;
     withTokens["missionRewardTokens"] = "5";
+    Settings withCloud = saved;
+    withCloud["cloud"] = "";
     const struct {
         const char* what;
         std::string tail;
@@ -336,6 +338,9 @@ TEST(CheckedSettings, SlipsAppendedToAnEarlierReleasesSaveCostOnlyThemselves) {
         {"an arrow key's bytes, then a typed line", "sound_enabled\x1b[D 0\nmissionRewardTokens 5\n", withTokens},
         {"key=value, then a typed line", "sound_enabled=0\nmissionRewardTokens 5\n", withTokens},
         {"a note, then a typed line", "#note\nmissionRewardTokens 5\n", withTokens},
+        // (the word on the next line breaks the decoding the run-on key began: the key is parted
+        // from the letters all the same, never read with them as one word)
+        {"a key alone run on with a blank after it, a word of letters below", "cloud \ncloud\n", withCloud},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -343,6 +348,14 @@ TEST(CheckedSettings, SlipsAppendedToAnEarlierReleasesSaveCostOnlyThemselves) {
         EXPECT_EQ(readBack(save + row.tail, &read), row.expected);
         EXPECT_GT(read.unreadCount, 0u);
     }
+    // the same with a save whose last group of letters is whole
+    const std::string whole = base64Encode(std::string("inapp_mulx2_bonuses_enabled \x93\x93\x93\x93\n"));
+    ASSERT_EQ(whole.size() % 4, 0u);
+    ASSERT_EQ(whole.find('='), std::string::npos);
+    EditedSettings read;
+    EXPECT_EQ(readBack(whole + "cloud \r\ncloud\r\n", &read),
+              (Settings{{"cloud", ""}, {"inapp_mulx2_bonuses_enabled", "\x93\x93\x93\x93"}}));
+    EXPECT_GT(read.unreadCount, 0u);
 }
 
 // A typed file of many small settings that the saved form (their checks and Base64) cannot hold:
