@@ -3,9 +3,10 @@
 // in: the first byte picks the form, the rest is the text.
 // - typed: the text as it is, or after a byte order mark. Where it is settings text as a
 //   player types it (every line that is not blank a key and white space after it, no control
-//   byte but white space, lines ended by LF or CR LF, no byte order mark inside, a key with
+//   byte but white space, no Unicode space, lines ended by LF or CR LF, no byte order mark inside, a key with
 //   the empty value a name of letters, digits, "_", "-" and ".") and holds nothing the load
-//   may take for Base64 (the whole file; the start of a key decoding into a line break; a key
+//   may take for Base64 (the whole file; the start of a key, or a line of letters and blanks,
+//   decoding into a line break; a key
 //   alone whose letters may decode into the start of a key name), it loads to what parse gives
 //   it.
 // - edited: the rest of the bytes are the choices of the generator of edited files
@@ -100,6 +101,10 @@ bool isPlainTypedSettings(const std::string& text) {
         if (c == '=' || base64Value(c) >= 0) letters.push_back(c);
     if (letters.find("I2VuZAo=") != std::string::npos || letters.find("I2NoZWNrZWQg") != std::string::npos) return false;
     if (text.find(kByteOrderMark) != std::string::npos) return false;
+    // (a Unicode space is white space around and between a typed line's words, which parse
+    // keeps as bytes of the key or the value)
+    for (const std::string& space : editedforms::Generator::unicodeSpaces())
+        if (text.find(space) != std::string::npos) return false;
     for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1))
         if (at + 1 == text.size() || text[at + 1] != '\n') return false;  // CR alone ends a line
     for (const std::string& line : linesOf(text)) {
@@ -110,6 +115,16 @@ bool isPlainTypedSettings(const std::string& text) {
         if (!isKeyName(key)) return false;  // a typed key that is no key name is left out
         // a key whose start decodes into a line break may be the end of an encoded text
         if (base64Decode(key).find('\n') != std::string::npos) return false;
+        // a line of letters with blanks between them that decode into a line break may be a
+        // line of an earlier release's save with a blank put in
+        std::string lineLetters;
+        bool lettersOnly = true;
+        for (char c : line) {
+            if (isWhite(static_cast<unsigned char>(c))) continue;
+            lettersOnly = lettersOnly && (c == '=' || base64Value(c) >= 0);
+            lineLetters.push_back(c);
+        }
+        if (lettersOnly && base64Decode(lineLetters).find('\n') != std::string::npos) return false;
         // a key alone (the empty value) is read only where it is a name
         const bool alone = line.find_first_not_of(" \t\v\f\r", line.find(key) + key.size()) == std::string::npos;
         if (alone && !isKeyName(key)) return false;
@@ -186,11 +201,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (known && form < 2 && (aside || loaded != expected)) std::abort();
     // a generated file: its settings kept, slips and changes named (the file kept aside)
-    if (known && form >= 2 && !isChecked &&
-        (!editedforms::keepsThePromise(generated, loaded, aside ? generated.mustName : 0) || (aside && generated.clean)))
-        std::abort();
     std::string why;
-    if (isChecked && !checkedforms::keepsThePromise(checked, loaded, aside ? 1 : 0, &why)) std::abort();
+    if (known && form >= 2 && !isChecked &&
+        (!editedforms::keepsThePromise(generated, loaded, aside ? generated.mustName : 0, &why) || (aside && generated.clean))) {
+        std::fprintf(stderr, "edited settings file not read as the rule says: %s\nsteps: %s\n",
+                     why.empty() ? "lines named in a file without a slip" : why.c_str(), generated.steps.c_str());
+        std::abort();
+    }
+    if (isChecked && !checkedforms::keepsThePromise(checked, loaded, aside ? 1 : 0, &why)) {
+        std::fprintf(stderr, "checked settings file not read as the rule says: %s\nsteps: %s\n", why.c_str(), checked.steps.c_str());
+        std::abort();
+    }
 
     // saved with one value more, read back the same, and a copy kept aside left as it was
     config.setString("fuzz_saved", "1");

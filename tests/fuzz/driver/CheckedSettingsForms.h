@@ -308,8 +308,19 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
                 const std::size_t where = lines[line].second + at;
                 lost[t] = touched(s, where, where + 1);
                 endChanged = where + 12 >= s.letters.size();
+                // (a padding "=" replaced by white space is one taken out where the reader needs
+                // none: it may go unnamed)
+                bool silent = lines[line].first[at] == '=' && Generator::isWhite(byte);
                 lines[line].first[at] = byte;
-                c.mustName = true;
+                // (nor is a letter replaced by one that decodes into the same bytes: the bits
+                // a last group of two or three letters leaves over)
+                if (base64Value(byte) >= 0) {
+                    std::string now;
+                    for (const auto& l : lines) now += l.first;
+                    silent = silent || base64Decode(now) == base64Decode(s.letters);
+                }
+                c.mustName = c.mustName || !silent;
+                mayName = mayName || silent;
                 steps += "a letter of line " + std::to_string(line + 1) + " replaced; ";
             } else if (kind == 3 || kind == 4) {
                 // a letter put in or taken out
@@ -332,6 +343,7 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
                 const auto whole = lines[k];
                 const std::size_t from = whole.second, to = whole.second + whole.first.size();
                 endChanged = to + 12 >= s.letters.size();
+                const bool namedBefore = c.mustName;
                 c.mustName = true;
                 if (kind == 5) {
                     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k) + 1, whole);
@@ -355,6 +367,10 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
                     const std::size_t checksEnd = (base64Decode(s.letters).find('\n') + 3) / 3 * 4;
                     if (j == 0 || k == 0 || k + 1 == lines.size() || place < checksEnd + width) loseAll();
                     steps += "line " + std::to_string(k + 1) + " moved before line " + std::to_string(j + 1) + "; ";
+                    // (past lines of the same letters: the text is as it was, nothing to name)
+                    std::string now;
+                    for (const auto& moved : lines) now += moved.first;
+                    if (now == s.letters) c.mustName = namedBefore;
                 }
                 // the start mark cut: the text is not found by its start
                 if (from < 12) loseAll();
@@ -405,6 +421,35 @@ inline Case generate(Generator& g, const std::vector<std::string>& keys) {
                 c.expected[entry.first] = entry.second;
                 optional.erase(entry.first);
             }
+        }
+    }
+    // a line outside the texts whose letters (with the next lines') hold the game's first
+    // letters from within it starts a text of the game there (rule 1): in a decoded text copied
+    // back, a value of any bytes may; the settings from that line on may be taken into it
+    {
+        std::vector<std::size_t> partOf;
+        std::string letters;
+        std::vector<std::size_t> letterLine;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (const std::string& line : parts[i].lines) {
+                for (char ch : line)
+                    if (ch == '=' || base64Value(ch) >= 0) {
+                        letters.push_back(ch);
+                        letterLine.push_back(partOf.size());
+                    }
+                partOf.push_back(i);
+            }
+        for (std::size_t at = letters.find("I2NoZWNrZWQg"); at != std::string::npos; at = letters.find("I2NoZWNrZWQg", at + 1)) {
+            const std::size_t from = partOf[letterLine[at]];
+            if (parts[from].text) continue;
+            for (std::size_t i = from; i < parts.size(); ++i) parts[i].mayBeTaken = true;
+            // (and the file holds a text now: a key alone without "_", "-" or "." before it, as
+            // a decoded save writes the empty value, is a word of letters)
+            for (std::size_t i = 0; i < from; ++i)
+                if (!parts[i].text && parts[i].typed.value.empty() && !holdsMarkedKeyByte(parts[i].typed.key))
+                    parts[i].mayBeTaken = true;
+            mayName = true;
+            break;
         }
     }
     std::vector<TypedLine> typed;
