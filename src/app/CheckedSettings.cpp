@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "utils/Base64.h"
+
 // (a namespace of its own: the build compiles this file in one unit with others)
 namespace checked_settings {
 
@@ -29,20 +31,26 @@ std::uint32_t settingsLineCheck(const char* data, std::size_t size) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::string checkedSettingsText(const std::string& lines) {
-    std::string head = "#checked ";
+std::string checkedSettingsText(const std::string& settingsLines) {
+    std::string lines = settingsLines;
+    if (!lines.empty() && lines.back() != '\n') lines += '\n';
     std::size_t count = 0;
-    std::string checks;
+    std::string entries;
     for (std::size_t at = 0; at < lines.size();) {
         std::size_t lineFeed = lines.find('\n', at);
         if (lineFeed == std::string::npos) lineFeed = lines.size() - 1;
-        checks += ' ' + checked_settings::hex8(settingsLineCheck(lines.data() + at, lineFeed + 1 - at));
+        const std::size_t blank = lines.find(' ', at);
+        entries += ' ' + lines.substr(at, (blank < lineFeed ? blank : lineFeed) - at) + '/' +
+                   checked_settings::hex8(settingsLineCheck(lines.data() + at, lineFeed + 1 - at));
         ++count;
         at = lineFeed + 1;
     }
-    head += checked_settings::hex8(static_cast<std::uint32_t>(count)) + checks;
-    // "#end" starts a group of three bytes, so that its letters are always the same
-    while ((head.size() + 1 + lines.size()) % 3 != 0) head += ' ';
+    std::string head = "#checked " + checked_settings::hex8(static_cast<std::uint32_t>(count)) + entries;
+    // "#end" starts a group of three bytes (its letters are always the same, the only "=" of
+    // the letters) and a line of its own letters when they would break over two lines
+    const std::size_t bytesPerLine = kBase64LineLetters / 4 * 3;
+    while ((head.size() + 1 + lines.size()) % 3 != 0 ||
+           (head.size() + 1 + lines.size()) % bytesPerLine == bytesPerLine - 3)
+        head += ' ';
     return head + '\n' + lines + "#end\n";
 }
-

@@ -1,20 +1,24 @@
 #pragma once
-// The settings file as the game writes it knows its own text: the Base64 of the settings lines
-// between a line of check values and an end line. Decoded:
+// The settings file as the game writes it: the Base64 (in lines of kBase64LineLetters letters)
+// of one text that names each of its settings with a check of its line. Decoded:
 //
-//   #checked COUNT CHECK1 CHECK2 ... CHECKn          COUNT and each CHECK: 8 lower-case hex
-//   key1 value1                                      digits; CHECKi the CRC-32 of settings line
-//   ...                                              i, its line feed included; the first line
-//   keyn valuen                                      ends with 0 to 2 blanks that put "#end" at
-//   #end                                             a whole group of three bytes
+//   #checked COUNT KEY1/CHECK1 KEY2/CHECK2 ... KEYn/CHECKn     COUNT and each CHECK: 8 lower-case
+//   KEY1 VALUE1                                                hex digits; CHECKi the CRC-32 of
+//   ...                                                        settings line i, its line feed
+//   KEYn VALUEn                                                included; the first line ends
+//   #end                                                       with blanks that put "#end" at a
+//                                                              whole group of three bytes and
+//                                                              all of its letters on the last line
 //
-// so that its Base64 starts with the letters "I2NoZWNrZWQg" and ends with "I2VuZAo=". The file
-// is read by app/EditedSettings.h.
+// so that its Base64 starts with the letters "I2NoZWNrZWQg" and ends with "I2VuZAo=". Each key
+// stands twice, in the first line and in its own: a letter changed anywhere still leaves the key
+// of the setting it spoils. An earlier release wrote the checks alone ("#checked COUNT CHECK1
+// ... CHECKn") on one line of letters. The file is read by app/EditedSettings.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// The text the store device encodes for settings lines as Config::text writes them.
+// The text to encode for the settings lines as Config::text writes them ("key value\n" each).
 std::string checkedSettingsText(const std::string& lines);
 
 // The check of one settings line, its line feed included (CRC-32).

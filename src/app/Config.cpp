@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "app/CheckedSettings.h"
 #include "app/ConfigCipher.h"
 #include "app/Device.h"
 #include "app/EditedSettings.h"
@@ -38,13 +39,27 @@ bool largerValue(const std::map<std::string, std::string>::iterator& a, const st
     return a->second.size() > b->second.size();
 }
 
-// The bytes of the settings file the store device writes for these values (Base64 of the lines,
-// their checks and end line, and a line feed): at most kMaxWritableBytes, so the game never
-// writes a file it would refuse to read.
+// The bytes of the settings file the store device writes for these values (lines of Base64 of the
+// settings lines, their keys and checks and the end line): at most kMaxWritableBytes, so the game
+// never writes a file it would refuse to read.
 std::size_t lineBytes(const std::string& key, const std::string& value) {
-    return key.size() + value.size() + 2 + 9;  // "key value\n" and its check " xxxxxxxx"
+    return key.size() + value.size() + 2 + key.size() + 10;  // "key value\n" and " key/xxxxxxxx"
 }
-std::size_t fileBytes(std::size_t decoded) { return (decoded + 2) / 3 * 4 + 1; }
+std::size_t fileBytes(std::size_t decoded) {
+    const std::size_t letters = (decoded + 2) / 3 * 4;
+    return letters + (letters + kBase64LineLetters - 1) / kBase64LineLetters;
+}
+
+// The Unicode spaces a typed line takes for white space between a key and its value
+// (app/EditedSettings.h): no part of a key.
+bool keyHoldsUnicodeSpace(const std::string& key) {
+    static const char* const spaces[] = {"\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+    for (const char* space : spaces)
+        if (key.find(space) != std::string::npos) return true;
+    for (std::size_t at = key.find("\xE2\x80"); at != std::string::npos; at = key.find("\xE2\x80", at + 1))
+        if (at + 2 < key.size() && static_cast<unsigned char>(key[at + 2]) <= 0x8A) return true;
+    return false;
+}
 
 // The mark some text editors write at the start of a UTF-8 file: no part of any setting.
 void dropByteOrderMark(std::string& text) {
@@ -107,7 +122,8 @@ std::string Config::getString(const std::string& key) const {
 bool Config::isStorable(const std::string& key, const std::string& value) {
     // (a key that begins with a byte order mark would lose it when it comes first in the file)
     // (a line that starts with "#" is never a setting of the file)
-    if (key.empty() || key[0] == '#' || key.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
+    // (a Unicode space parts a typed line's key from its value)
+    if (key.empty() || key[0] == '#' || key.compare(0, 3, "\xEF\xBB\xBF") == 0 || keyHoldsUnicodeSpace(key)) return false;
     for (char c : key)
         if (isSpace(c)) return false;
     if (value.find_first_of("\r\n") != std::string::npos) return false;
@@ -285,6 +301,31 @@ void Config::parseInto(const std::string& text, bool bounded) {
     if (refused > 10) ofLog(OF_ERROR, "Config: %zu more values left out", refused - 10);
 }
 
+namespace {
+
+// Names in the log every setting of the game's text and every line of the file that was not read.
+void logUnreadSettings(const std::string& path, const EditedSettings& edited) {
+    std::string keys;
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < edited.lostKeys.size(); ++i) {
+        keys += (listed++ == 0 ? "" : ", ") + edited.lostKeys[i];
+        if (keys.size() >= 900 || i + 1 == edited.lostKeys.size()) {
+            ofLogString(OF_ERROR, "Config: " + path + ": settings not read (their letters or checks were changed): " + keys);
+            keys.clear();
+            listed = 0;
+        }
+    }
+    if (edited.lostUnnamed > 0)
+        ofLog(OF_ERROR, "Config: %s: %zu more settings not read, whose keys were changed with them", path.c_str(),
+              edited.lostUnnamed);
+    for (const EditedSettings::Unread& line : edited.unread)
+        ofLog(OF_ERROR, "Config: %s line %zu not read: %s", path.c_str(), line.line, line.why.c_str());
+    if (edited.unread.size() < edited.unreadCount)
+        ofLog(OF_ERROR, "Config: %s: %zu more lines not read", path.c_str(), edited.unreadCount - edited.unread.size());
+}
+
+}  // namespace
+
 void Config::load() {
     ScopedLock guard(lock_);
     std::string buffer;
@@ -321,19 +362,10 @@ void Config::load() {
         buffer = edited.text;
         if (!edited.asSaved && edited.text != raw)
             ofLog(OF_NOTICE, "Config: %s is not as the game saved it; read line by line", path.c_str());
-        if (edited.unreadCount > 0) {
-            // a few lines are named; the copy holds every one
-            const std::size_t named = std::min<std::size_t>(edited.unread.size(), 10);
-            for (std::size_t i = 0; i < named; ++i) {
-                if (edited.unread[i].line == 0)
-                    ofLog(OF_ERROR, "Config: %s: %s", path.c_str(), edited.unread[i].why.c_str());
-                else
-                    ofLog(OF_ERROR, "Config: %s line %zu not read: %s", path.c_str(), edited.unread[i].line,
-                          edited.unread[i].why.c_str());
-            }
-            if (named < edited.unreadCount)
-                ofLog(OF_ERROR, "Config: %s: %zu more lines not read", path.c_str(), edited.unreadCount - named);
-            keepAside(BadFileKeeping::Copy, edited.linesRead > 0 ? "holds lines that were not read" : "holds no line of settings");
+        if (edited.lostAny()) {
+            logUnreadSettings(path, edited);
+            keepAside(BadFileKeeping::Copy, edited.linesRead > 0 ? "holds settings or lines that were not read"
+                                                                 : "holds no setting that could be read");
         }
     } else if (outcome == resource_access::FileRead::TooLarge) {
         keepAside(BadFileKeeping::Move, "is larger than the 4 MiB the game reads (nothing of it was read)");
@@ -395,9 +427,13 @@ bool Config::save() const {
         ofLog(OF_WARNING, "Config: not writing %s: it could not be read and no copy was kept", path.c_str());
         return false;
     }
-    // the device may encode the file (the store device keeps it in Base64); it writes atomically
+    // the device may encode the file (the store device keeps it in Base64); it writes atomically.
+    // An encoded file's text names each setting with its check, so that the reader tells the
+    // game's letters from what a player changed (app/CheckedSettings.h).
     if (Device* device = Device::instance()) {
-        if (!device->writeFile(path, text())) {
+        const std::string lines = text();
+        const bool checked = !lines.empty() && device->isEncodedFile(path);
+        if (!device->writeFile(path, checked ? checkedSettingsText(lines) : lines)) {
             ofLog(OF_WARNING, "Config: the device could not write %s", path.c_str());
             return false;
         }

@@ -157,7 +157,7 @@ private:
     bool storeValue(const std::string& key, const std::string& value, bool bounded);
     void eraseValue(std::map<std::string, std::string>::iterator entry);
     void clearValues();
-    static std::size_t emptyFileDecodedBytes() { return 9 + 8 + 2 + 1 + 5; }
+    static std::size_t emptyFileDecodedBytes() { return 9 + 8 + 5 + 1 + 5; }
     bool parseLineInto(const std::string& line, bool bounded, std::size_t* refused);
     void parseInto(const std::string& text, bool bounded);
 

@@ -249,6 +249,8 @@ std::string Device::getLinkByName(const std::string& keyPath) {
     return reader.getValue("links.plist", keyPath);
 }
 
+bool Device::isEncodedFile(const std::string& /*path*/) const { return false; }
+
 bool Device::readFile(const std::string& path, std::string& out) {
     return resource_access::readFileFromDisk(path, out);
 }

@@ -170,6 +170,9 @@ public:
     virtual bool readFile(const std::string& path, std::string& out);
     virtual bool readDownloadFile(const std::string& path, std::string& out);
     virtual bool writeFile(const std::string& path, const std::string& text);
+    // Whether the device keeps the file of this path encoded on disk (writeFile encodes its
+    // text, readFile decodes it back).
+    virtual bool isEncodedFile(const std::string& path) const;
     virtual bool writeDownloadFile(const std::string& path, const std::string& text);
     virtual bool deleteFile(const std::string& path);
     virtual bool deleteDownloadFile(const std::string& path);

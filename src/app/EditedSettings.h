@@ -1,41 +1,34 @@
 #pragma once
 // The one reader of the player's settings file, whatever a player, a text editor or a tool left
-// in it. The game writes it as one text of its own with a check of each setting
-// (app/CheckedSettings.h); the rule, which docs/settings.md gives players word for word:
+// in it. It splits the file into lines (a line feed ends one, a carriage return before it is
+// dropped) and judges each line by where it stands, never by letters found inside it:
 //
-// 1. The game's text runs from its first letters, "I2NoZWNrZWQg", to its last, "I2VuZAo=";
-//    white space, line breaks and stray bytes between them are skipped, and a line typed
-//    between its lines is read as typed when its key holds "_", "-" or "." and a value follows
-//    (any other line there counts as letters of the text).
-// 2. A setting of the game's text is read when its letters and its check (in the text's first
-//    line) are intact; anything else in the text is not read, is named in the log and is kept
-//    in the copy aside.
-// 3. Every line outside the text is typed: a key name, white space and a value, or a key name
-//    alone (the empty value) that holds "_", "-" or "." or, in a file without the game's text,
-//    has white space after it (as a decoded save writes the empty value); typed lines win over
-//    the text wherever they stand, the later of two winning.
+// 1. The game's text starts at the line that begins with its start letters, "I2NoZWNrZWQg" (or,
+//    with none, at a first line that begins like them and ends in a long word of letters: its
+//    start, damaged), and ends at the first line from there that ends with its end letters,
+//    "I2VuZAo=", or at the file's end. Every line between is letters of the text.
+// 2. A setting of the text is read when its line and its check decode intact; the letters of
+//    each line decode on their own (white space skipped), so a byte that is no letter, or a
+//    letter put in, taken out or changed, costs the settings whose letters or checks it
+//    touches. Those are named by key.
+// 3. Every line outside the text is typed: a key, white space and a value (its own bytes), or a
+//    key alone that holds "_", "-" or "." (or, in a file without the game's text, has white
+//    space after it: the empty value). The game's two lines of a decoded text ("#checked ...",
+//    "#end") are skipped; anything else is named and costs nothing else. Typed lines win over
+//    the text, the later of two winning.
+// 4. In a file without the game's text, the lines of nothing but Base64 letters and white space
+//    are an earlier release's save: their letters decode together, and the lines they hold are
+//    read as typed lines; letters that do not decode are named by the lines they stand in.
 //
-// White space in a typed line is blanks and tabs and the Unicode spaces (U+00A0, U+1680,
-// U+2000 to U+200A, U+202F, U+205F, U+3000); one inside a value is kept.
-// 4. The game's own two lines in a decoded text copied back ("#checked ...", "#end") are
-//    skipped without a word; every other line that is no setting ("#note", "key=value", a
-//    word of Base64 letters alone) is named and left out, and costs nothing else.
-// 5. Lines of Base64 letters outside the game's text are read only as its own lines moved
-//    (their checks prove it) or, in a file without such a text (an earlier release's save, a
-//    decoded text encoded again), where they decode wholly into settings lines.
-//
-// How rule 2 finds intact settings: the checks come from the text's first line alone, and each
-// settings line is matched to its own check in the order the game wrote them, so a value reads
-// back as itself whatever its bytes. Where letters were put in or taken out (their groups of
-// four shift), reading goes on at the next line that one of the four groupings decodes intact
-// against a check still to come. Every byte of the file is decoded at most four times and
-// looked at a bounded number of times more: linear in the file's size.
+// White space around a typed line's words is blanks and tabs, and between its key and value a
+// Unicode space too (U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000); at a value's end
+// one is the value's own. Reading is linear in the file's size.
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// The settings text the lines hold (as save writes it, for Config::parse), how many lines were
-// read, and every line that was left out, by number (from 1) and why.
+// The settings text the lines hold (as save writes it, for Config::parse), and what was not read:
+// the game's settings by key, the file's other lines by number (from 1) and why.
 struct EditedSettings {
     struct Unread {
         std::size_t line;
@@ -44,14 +37,21 @@ struct EditedSettings {
     // the lines left out that are named (the first ones), of unreadCount in all
     static const std::size_t kMaxNamed = 100;
     std::string text;
-    // the file is one text the game wrote with its checks, unchanged, and nothing else
+    // the file is the game's text as this release writes it, unchanged, and nothing else
     bool asSaved = false;
     std::size_t linesRead = 0;
+    // every setting of the game's text that was not read, by key, in the order of the text
+    std::vector<std::string> lostKeys;
+    // settings of the game's text not read whose keys were lost with them
+    std::size_t lostUnnamed = 0;
     std::size_t unreadCount = 0;
     std::vector<Unread> unread;
+
+    bool lostAny() const { return unreadCount > 0 || !lostKeys.empty() || lostUnnamed > 0; }
 };
 
 EditedSettings readEditedSettings(const std::string& raw);
 
-// A key name: 1 to 64 letters, digits, "_", "-" or ".".
+// A key name that may stand alone: letters, digits, "_", "-" or ".", with at least one of the
+// last three.
 bool isSettingsKeyName(const std::string& word);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/CheckedSettings.h"
 #include "app/Config.h"
 #include "ofLog.h"
 #include "utils/Base64.h"
@@ -104,11 +103,10 @@ bool SteamDevice::readFile(const std::string& path, std::string& out) {
 bool SteamDevice::writeFile(const std::string& path, const std::string& text) {
     if (text.empty()) return WinDevice::writeFile(path, std::string());
     if (!isEncodedFile(path)) return WinDevice::writeFile(path, text);
-    if (baseName(path) != "config.txt") return WinDevice::writeFile(path, base64Encode(text));
-    // the settings file carries a check of each setting (its reader knows the game's own letters
-    // from what a player changed or added) and ends with a line break, so a line a player appends
-    // with echo or cat >> starts a line of its own (readFile skips it)
-    return WinDevice::writeFile(path, base64Encode(checkedSettingsText(text)) + "\n");
+    // in lines of whole groups, each ended by a line break (readFile skips them): a letter
+    // changed, put in or taken out spoils the bytes of its own line, and a line a player appends
+    // with echo or cat >> starts a line of its own
+    return WinDevice::writeFile(path, base64EncodeLines(text));
 }
 
 bool SteamDevice::hasInApp() { return config() && config()->getBool("steam_inapp_enable"); }

@@ -21,7 +21,7 @@ public:
 
     // The writable files kept Base64-encoded, by base name (compared exactly).
     const std::vector<std::string>& getEncodedFileNames() const { return encodedFileNames_; }
-    bool isEncodedFile(const std::string& path) const;
+    bool isEncodedFile(const std::string& path) const override;
 
     std::string getVersion() override;
     bool canSendMail() override;

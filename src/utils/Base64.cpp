@@ -46,6 +46,15 @@ std::string base64Encode(const void* bytes, std::size_t length) {
     return out;
 }
 
+std::string base64EncodeLines(const std::string& bytes) {
+    const std::string letters = base64Encode(bytes);
+    std::string out;
+    out.reserve(letters.size() + letters.size() / kBase64LineLetters + 1);
+    for (std::size_t at = 0; at < letters.size(); at += kBase64LineLetters)
+        out.append(letters, at, kBase64LineLetters).push_back('\n');
+    return out;
+}
+
 std::size_t base64DecodeBuffer(const std::string& text, unsigned char* output) {
     std::size_t written = 0;
     unsigned group = 0;

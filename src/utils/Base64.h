@@ -13,6 +13,13 @@ inline std::string base64Encode(const std::string& bytes) {
     return base64Encode(bytes.data(), bytes.size());
 }
 
+// The letters of a line of base64EncodeLines: 57 bytes each.
+const std::size_t kBase64LineLetters = 76;
+
+// base64Encode in lines of kBase64LineLetters letters, each line (the last too) ended by a line
+// feed. An empty input gives an empty text.
+std::string base64EncodeLines(const std::string& bytes);
+
 // Decodes text into output, which must hold at least text.size() * 3 / 4 bytes. Decoding
 // stops at the first "=" or at the first character outside the alphabet (so a line break
 // or a blank ends it). Writes only decoded bytes and returns how many.

@@ -457,7 +457,7 @@ TEST_F(CloudManagerFlows, RestoredSavesAreStoredInTheFormTheDeviceReads) {
         std::string read;
         ASSERT_TRUE(steam.readFile(dir.file(save.first), read));
         EXPECT_EQ(read, save.second);
-        EXPECT_EQ(fileText(save.first), steam.isEncodedFile(save.first) ? base64Encode(save.second) : save.second);
+        EXPECT_EQ(fileText(save.first), steam.isEncodedFile(save.first) ? base64EncodeLines(save.second) : save.second);
     }
     EXPECT_FALSE(steam.isEncodedFile("bonus_save.xml"));
 }
