@@ -150,18 +150,18 @@ struct Piece {
 template <typename Fn>
 void eachPiece(const Stream& s, Fn fn) {
     std::size_t hole = 0, doubt = 0;
-    bool afterHole = !s.holes.empty() && s.holes[0] == 0;
     for (std::size_t at = 0; at < s.bytes.size();) {
-        while (hole < s.holes.size() && s.holes[hole] <= at) ++hole;
-        const std::size_t cut = hole < s.holes.size() ? s.holes[hole] : s.bytes.size();
+        while (hole < s.holes.size() && s.holes[hole] < at) ++hole;
+        const bool afterHole = hole < s.holes.size() && s.holes[hole] == at;
+        const std::size_t next = afterHole ? hole + 1 : hole;
+        const std::size_t cut = next < s.holes.size() ? s.holes[next] : s.bytes.size();
         const std::size_t feed = s.bytes.find('\n', at);
         const std::size_t end = std::min(cut, feed == std::string::npos ? s.bytes.size() : feed + 1);
         while (doubt < s.doubtful.size() && s.doubtful[doubt].second <= at) ++doubt;
         Piece p{{at, end}, false, doubt < s.doubtful.size() && s.doubtful[doubt].first < end, afterHole,
-                hole < s.holes.size() && end == cut};
+                next < s.holes.size() && end == cut && s.bytes[end - 1] != '\n'};
         p.whole = !afterHole && !p.beforeHole && (s.bytes[end - 1] == '\n' || end == s.bytes.size());
         fn(p);
-        afterHole = p.beforeHole;
         at = end;
     }
 }
@@ -199,7 +199,8 @@ public:
         std::size_t v = k + u;
         while (v < e && isBlank(text[v])) ++v;
         if (key.empty()) return;
-        if (v == e && !isSettingsKeyName(key) && !(blankEndsKey && (k < e || trailingBlank))) {
+        const bool emptyValue = blankEndsKey && (k < e || trailingBlank) && isSettingsKeyName(key + '_');
+        if (key.find('=') != std::string::npos || (v == e && !isSettingsKeyName(key) && !emptyValue)) {
             name(line, "not a setting (a key and its value stand apart by white space; a key alone holds \"_\", \"-\" or \".\")");
             return;
         }
@@ -219,17 +220,33 @@ public:
         for (std::size_t i = 0; i < lines.size() && start == lines.size(); ++i)
             if (raw_.compare(lines[i].first, kStart.size(), kStart) == 0) start = i;
         if (start == lines.size()) start = damagedStart(lines);
+        // (the end letters may stand over two lines of a text wrapped again)
+        std::string last;
         for (std::size_t i = start; i < lines.size() && end == lines.size(); ++i) {
-            std::size_t e = lines[i].second;
-            while (e > lines[i].first && isBlank(raw_[e - 1])) --e;
-            if (e - lines[i].first >= kEnd.size() && raw_.compare(e - kEnd.size(), kEnd.size(), kEnd) == 0) end = i;
+            bool any = false;
+            for (std::size_t k = lines[i].first; k < lines[i].second; ++k)
+                if (!isBlank(raw_[k])) {
+                    if (last.size() == kEnd.size()) last.erase(0, 1);
+                    last += raw_[k];
+                    any = true;
+                }
+            if (any && last == kEnd) end = i;
         }
+        const bool endFound = end < lines.size();
         if (end == lines.size() && start < lines.size()) end = lines.size() - 1;
         const bool hasText = start < lines.size();
         // without the game's text, a word of letters alone on its line is an earlier save's, and
         // so are words of letters beside such a line (a blank typed into it)
         std::vector<int> kinds(lines.size(), 0);
-        for (std::size_t i = 0; i < lines.size() && !hasText; ++i) kinds[i] = lettersKind(lines[i].first, lines[i].second);
+        // (between the game's two lines of a decoded text every line is typed)
+        for (std::size_t i = 0, copy = 0; i < lines.size() && !hasText; ++i) {
+            const std::size_t b = lines[i].first, e = lines[i].second;
+            if (raw_.compare(b, 9, "#checked ") == 0) copy = 1;
+            else if (raw_.compare(b, e - b, "#end") == 0) copy = 0;
+            else if (copy == 0) kinds[i] = lettersKind(b, e);
+            // (a short word right below a long line of letters is the save's last line)
+            if (kinds[i] == 0 && i > 0 && belowLetters(lines, i - 1) && lettersKind(b, e, false) == 1) kinds[i] = 1;
+        }
         std::size_t previous = SIZE_MAX;  // the last line that is not blank
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (kinds[i] != 2) continue;
@@ -246,6 +263,12 @@ public:
             else typed(raw_, b, e, i + 1, !hasText, typed_);
         }
         stream.finish();
+        // a text without its end letters was cut short, and so was a save whose last line has no
+        // line feed: its last line may be cut
+        if (hasText ? !endFound : !stream.bytes.empty() && stream.bytes.back() != '\n') {
+            if (!hasText) name(lineOfOffset(stream, stream.bytes.size() - 1), "an earlier save's last line, cut short");
+            stream.holes.push_back(stream.bytes.size());
+        }
         if (hasText) readText(stream);
         else readEarlierSave(stream);
         out_.text += typed_;
@@ -257,13 +280,16 @@ public:
 
 private:
     // A line of nothing but Base64 letters ("=" only at its end) and white space: 1 for one word
-    // of them (or a long word of them run into other bytes: something typed on at its end, not a
-    // key), 2 for words; 0 for any other line.
-    int lettersKind(std::size_t b, std::size_t e) const {
+    // of them (or a line that begins with a long word of them: something typed into it, not a
+    // key), 2 for words; 0 for any other line (a short word and white space after it too).
+    int lettersKind(std::size_t b, std::size_t e, bool blankEndsKey = true) const {
         while (b < e && isBlank(raw_[b])) ++b;
         std::size_t run = 0;
         while (b + run < e && isLetter(raw_[b + run])) ++run;
-        if (run >= 24 && b + run < e && !isBlank(raw_[b + run])) return 1;
+        if (run >= 24) return 1;
+        // (a short word with white space after it is a key with the empty value)
+        if (blankEndsKey && b + run < e && isBlank(raw_[e - 1]) && raw_.find_first_not_of(" \t\v\f\r", b + run) >= e)
+            return 0;
         while (e > b && isBlank(raw_[e - 1])) --e;
         std::size_t padding = 0;
         while (padding < 2 && e > b && raw_[e - 1] == '=') --e, ++padding;
@@ -272,11 +298,17 @@ private:
             if (isBlank(raw_[i])) kind = 2;
             else if (base64Value(raw_[i]) < 0) return 0;
         }
-        return e > b ? kind : 0;
+        return e == b ? 0 : kind;
     }
 
-    // The first line that is not blank, when it begins like the start letters and ends in a
-    // long word of letters (a start line something was typed into); else none.
+    // Whether a line is a long line of letters.
+    bool belowLetters(const std::vector<Span>& lines, std::size_t above) const {
+        return lines[above].second - lines[above].first >= 24 && lettersKind(lines[above].first, lines[above].second) == 1;
+    }
+
+    // A start line something was typed into: the first line that begins with eight of the start
+    // letters, or with one and holds other bytes and runs on as letters (it ends in a long word
+    // of them, or the next line is one); else none.
     std::size_t damagedStart(const std::vector<Span>& lines) const {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::size_t b = lines[i].first, e = lines[i].second;
@@ -286,7 +318,9 @@ private:
             std::size_t n = 0, word = 0;
             while (b + n < e && n < kStart.size() && raw_[b + n] == kStart[n]) ++n;
             while (word < e - b && isLetter(raw_[e - 1 - word])) ++word;
-            return n > 0 && word >= 16 ? i : lines.size();
+            const bool typedInto = lettersKind(b, e) != 1 || word < e - b;
+            const bool runsOn = word >= 16 || (i + 1 < lines.size() && belowLetters(lines, i + 1));
+            if (n >= 8 || (n > 0 && runsOn && typedInto)) return i;
         }
         return lines.size();
     }
@@ -295,6 +329,7 @@ private:
         std::string key;
         std::uint32_t check;
         bool read;
+        bool cut;  // its check was lost
     };
 
     // An entry of the first line, "KEY/CHECK" or (an earlier release's) "CHECK".
@@ -306,7 +341,7 @@ private:
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
             check = check * 16 + std::uint32_t(c <= '9' ? c - '0' : c - 'a' + 10);
         }
-        entry = {token.size() > 8 ? token.substr(0, token.size() - 9) : std::string(), check, false};
+        entry = {token.size() > 8 ? token.substr(0, token.size() - 9) : std::string(), check, false, false};
         return true;
     }
 
@@ -314,37 +349,32 @@ private:
     template <typename Fn>
     static void eachToken(const Stream& s, const Piece& p, Fn fn) {
         for (std::size_t at = p.span.first; at < p.span.second;) {
-            const std::size_t e = std::min(s.bytes.find_first_of(" \n", at), p.span.second);
+            const std::size_t e = std::min(s.bytes.find_first_of(" \r\n", at), p.span.second);
             if (e > at)
                 fn(at, s.bytes.substr(at, e - at), (at == p.span.first && p.afterHole) || (e == p.span.second && p.beforeHole));
             at = e + 1;
         }
     }
 
-    // Whether the whole words of a piece are all entries of the first line.
-    static bool allEntries(const Stream& s, const Piece& p) {
-        bool all = true;
-        Entry entry{};
-        eachToken(s, p, [&](std::size_t, const std::string& token, bool partial) {
-            all = all && (partial || parseEntry(token, entry));
-        });
-        return all;
-    }
-
     void readText(const Stream& s) {
-        // The first line holds the checks, by position: its entries from its start (front) and,
-        // past a hole, from its end (back); the lines after it hold the settings.
+        // The first line holds the checks, by position, up to its line feed (past a hole too):
+        // its entries from its start (front) and, past a hole, from its end (back); the lines
+        // after it hold the settings.
         std::vector<Entry> front, back;
         std::vector<Piece> body;
         std::size_t count = SIZE_MAX;
         bool inHead = true, headCut = false;
         eachPiece(s, [&](const Piece& p) {
-            if (inHead && (!p.afterHole || allEntries(s, p))) {
+            if (inHead) {
                 if (p.afterHole) back.clear();
                 eachToken(s, p, [&](std::size_t at, const std::string& token, bool partial) {
                     Entry entry{};
                     if (!p.afterHole && at == 9 && token.size() == 8 && parseEntry(token, entry)) count = entry.check;
                     else if (!partial && parseEntry(token, entry)) (p.afterHole ? back : front).push_back(entry);
+                    // an entry whose check was cut or spoilt still names its key (it reads nothing)
+                    else if (!(at == p.span.first && p.afterHole) && token.find('/') != std::string::npos &&
+                             isSettingsKeyName(token.substr(0, token.rfind('/')) + '_'))
+                        (p.afterHole ? back : front).push_back({token.substr(0, token.rfind('/')), 0, false, true});
                 });
                 inHead = p.beforeHole;
                 headCut = headCut || p.beforeHole;
@@ -393,7 +423,7 @@ private:
             } else if (i >= lastHole && i < endLine && endLine - i <= back.size() && endLine < body.size()) {
                 entry = &back[back.size() - (endLine - i)];
             }
-            if (entry && !entry->read && entry->check == check) {
+            if (entry && !entry->read && !entry->cut && entry->check == check) {
                 entry->read = true;
                 out_.text += line;
                 ++out_.linesRead;
@@ -408,10 +438,9 @@ private:
         if (keyed)
             for (const Entry& e : entries)
                 if (!e.read) out_.lostKeys.push_back(e.key), ++named;
-        const bool countKnown = count != SIZE_MAX && count >= entries.size();
         for (const std::string& key : unverified)
-            if (!countKnown || readCount + named < count) out_.lostKeys.push_back(key), ++named;
-        if (countKnown && count > readCount + named) out_.lostUnnamed = count - readCount - named;
+            if (key[0] != '#') out_.lostKeys.push_back(key), ++named;
+        if (count != SIZE_MAX && count > readCount + named) out_.lostUnnamed = count - readCount - named;
     }
 
     void readEarlierSave(const Stream& s) {
