@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -239,13 +240,14 @@ public:
         // so are words of letters beside such a line (a blank typed into it)
         std::vector<int> kinds(lines.size(), 0);
         // (between the game's two lines of a decoded text every line is typed)
-        for (std::size_t i = 0, copy = 0; i < lines.size() && !hasText; ++i) {
+        for (std::size_t i = 0, copy = 0, above = SIZE_MAX; i < lines.size() && !hasText; ++i) {
             const std::size_t b = lines[i].first, e = lines[i].second;
             if (raw_.compare(b, 9, "#checked ") == 0) copy = 1;
             else if (raw_.compare(b, e - b, "#end") == 0) copy = 0;
             else if (copy == 0) kinds[i] = lettersKind(b, e);
             // (a short word right below a long line of letters is the save's last line)
-            if (kinds[i] == 0 && i > 0 && belowLetters(lines, i - 1) && lettersKind(b, e, false) == 1) kinds[i] = 1;
+            if (kinds[i] == 0 && above != SIZE_MAX && belowLetters(lines, above) && lettersKind(b, e, false) == 1) kinds[i] = 1;
+            if (raw_.find_first_not_of(" \t\v\f\r", b) < e) above = i;
         }
         std::size_t previous = SIZE_MAX;  // the last line that is not blank
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -286,13 +288,13 @@ private:
         while (b < e && isBlank(raw_[b])) ++b;
         std::size_t run = 0;
         while (b + run < e && isLetter(raw_[b + run])) ++run;
-        if (run >= 24) return 1;
+        if (run >= 16) return 1;
         // (a short word with white space after it is a key with the empty value)
         if (blankEndsKey && b + run < e && isBlank(raw_[e - 1]) && raw_.find_first_not_of(" \t\v\f\r", b + run) >= e)
             return 0;
         while (e > b && isBlank(raw_[e - 1])) --e;
         std::size_t padding = 0;
-        while (padding < 2 && e > b && raw_[e - 1] == '=') --e, ++padding;
+        for (; e > b && (isBlank(raw_[e - 1]) || (raw_[e - 1] == '=' && padding < 2)); --e) padding += raw_[e - 1] == '=';
         int kind = 1;
         for (std::size_t i = b; i < e; ++i) {
             if (isBlank(raw_[i])) kind = 2;
@@ -306,21 +308,39 @@ private:
         return lines[above].second - lines[above].first >= 24 && lettersKind(lines[above].first, lines[above].second) == 1;
     }
 
-    // A start line something was typed into: the first line that begins with eight of the start
-    // letters, or with one and holds other bytes and runs on as letters (it ends in a long word
-    // of them, or the next line is one); else none.
+    // Whether the first letters are the start letters with one letter changed, put in or taken out.
+    static bool oneLetterFromStart(const std::string& t) {
+        std::size_t changed = 0;
+        for (std::size_t k = 0; k < kStart.size(); ++k) changed += k >= t.size() || t[k] != kStart[k];
+        for (std::size_t j = 0; j <= kStart.size() && changed != 1; ++j)
+            if ((t.size() > 12 && t.substr(0, j) + t.substr(j + 1, 12 - j) == kStart) ||
+                t.substr(0, 11) == kStart.substr(0, j) + kStart.substr(std::min<std::size_t>(j + 1, 12)))
+                return true;
+        return changed == 1;
+    }
+
+    // A start line something was typed into: the first line whose first letters are eight of the
+    // start letters, or the first line of letters, when it runs on as letters (it ends in a long
+    // word of them, or the next line is one) and begins with a start letter and holds other
+    // bytes, or begins with the start letters but one changed.
     std::size_t damagedStart(const std::vector<Span>& lines) const {
+        bool top = true;  // no long line of letters above
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::size_t b = lines[i].first, e = lines[i].second;
-            while (b < e && isBlank(raw_[b])) ++b;
+            while (b < e && base64Value(raw_[b]) < 0) ++b;  // the line's first letters
             while (e > b && isBlank(raw_[e - 1])) --e;
             if (b == e) continue;
             std::size_t n = 0, word = 0;
             while (b + n < e && n < kStart.size() && raw_[b + n] == kStart[n]) ++n;
             while (word < e - b && isLetter(raw_[e - 1 - word])) ++word;
-            const bool typedInto = lettersKind(b, e) != 1 || word < e - b;
-            const bool runsOn = word >= 16 || (i + 1 < lines.size() && belowLetters(lines, i + 1));
-            if (n >= 8 || (n > 0 && runsOn && typedInto)) return i;
+            const bool typedInto = b > lines[i].first || lettersKind(b, e) != 1 || word < e - b;
+            std::size_t next = i + 1;
+            while (next < lines.size() && lettersKind(lines[next].first, lines[next].second) == 0 &&
+                   raw_.find_first_not_of(" \t\v\f\r", lines[next].first) >= lines[next].second)
+                ++next;
+            const bool runsOn = word >= 16 || (next < lines.size() && belowLetters(lines, next));
+            if (n >= 8 || (top && runsOn && ((n > 0 && typedInto) || oneLetterFromStart(raw_.substr(b, 13))))) return i;
+            top = top && !belowLetters(lines, i);
         }
         return lines.size();
     }
@@ -376,8 +396,9 @@ private:
                              isSettingsKeyName(token.substr(0, token.rfind('/')) + '_'))
                         (p.afterHole ? back : front).push_back({token.substr(0, token.rfind('/')), 0, false, true});
                 });
-                inHead = p.beforeHole;
-                headCut = headCut || p.beforeHole;
+                // (a line feed for the blank after "#checked" is a letter of it changed)
+                inHead = p.beforeHole || (p.span.first == 0 && p.span.second == 9);
+                headCut = headCut || p.beforeHole || p.afterHole;
                 return;
             }
             inHead = false;
@@ -430,17 +451,23 @@ private:
                 ++readCount;
             } else if (p.whole && (!p.doubtful || isSettingsKeyName(key)) && (!keyed || !byKey.count(key))) {
                 unverified.push_back(key);
+                // (first-line entries a moved line of letters carried here name their keys)
+                eachToken(s, p, [&](std::size_t at, const std::string& token, bool) {
+                    Entry moved{};
+                    if (at > p.span.first && parseEntry(token, moved) && !moved.key.empty()) unverified.push_back(moved.key);
+                });
             }
         }
-        // every setting not read is named: by its entry's key, or by its own line's where the
-        // entry was lost
-        std::size_t named = 0;
-        if (keyed)
-            for (const Entry& e : entries)
-                if (!e.read) out_.lostKeys.push_back(e.key), ++named;
+        // every setting not read is named once: by its entry's key, or by its own line's (or a
+        // moved entry's) where the entry was lost
+        std::set<std::string> read, named;
+        for (const Entry& e : entries)
+            if (e.read) read.insert(e.key);
+        for (const Entry& e : entries)
+            if (keyed && !e.read && named.insert(e.key).second) out_.lostKeys.push_back(e.key);
         for (const std::string& key : unverified)
-            if (key[0] != '#') out_.lostKeys.push_back(key), ++named;
-        if (count != SIZE_MAX && count > readCount + named) out_.lostUnnamed = count - readCount - named;
+            if (key[0] != '#' && !read.count(key) && named.insert(key).second) out_.lostKeys.push_back(key);
+        if (count != SIZE_MAX && count > readCount + named.size()) out_.lostUnnamed = count - readCount - named.size();
     }
 
     void readEarlierSave(const Stream& s) {

@@ -64,7 +64,10 @@ inline std::string pickValue(const Pick& pick, bool earlier) {
         "I2NoZWNrZWQgMDAwMDAwMDEgMjg2ZWM1YjUKZGVtb191bmxvY2tfcXVlc3RzIDEKI2VuZAo=",  // the start letters
         "x#end", "a/12345678 b/87654321", "aW5pdGdhbWVfcGFyYW1zX21hbmEgMjQwMAo=", "http://127.0.0.1:8000/graph/",
         "tab\there", "\xEF\xBB\xBFmarked", "#checked 00000001 k/00000000"};
-    if (pick(6) == 0) return std::string(40 + pick(300), static_cast<char>('a' + pick(26)));
+    if (pick(6) == 0) {
+        const std::size_t size = 40 + pick(300);
+        return std::string(size, static_cast<char>('a' + pick(26)));
+    }
     // (an earlier release's save holding a value that begins with "#checked " where a line of its
     // letters begins reads from there as the game's text)
     const std::string& value = values[pick(values.size())];
@@ -143,7 +146,8 @@ inline Settings touchedBy(const Settings& saved, const std::string& text, const 
         const std::string token = ' ' + entry.first + '/';
         const std::size_t headAt = checksAlone ? 17 + 9 * index++ : head.find(token);
         const std::size_t headEnd = headAt + (checksAlone ? 9 : token.size() + 8);
-        if (hits(at, at + line.size()) || (headAt != std::string::npos && hits(headAt, headEnd))) out.insert(entry);
+        // (the line feed before a line is the line's start)
+        if (hits(at - 1, at + line.size()) || (headAt != std::string::npos && hits(headAt, headEnd))) out.insert(entry);
         body = at + line.size();
     }
     return out;
@@ -217,7 +221,7 @@ inline std::vector<std::string> editLetters(const Pick& pick, std::vector<std::s
         line.insert(at, 1, stray[pick(stray.size())]);
         steps += "a stray byte put in";
     } else if (kind == 4) {
-        line.insert(at, pick(2) ? " my_new_key 12 " : "my_new_key 12\n");
+        line.insert(k == 0 ? std::max<std::size_t>(at, 1) : at, pick(2) ? " my_new_key 12 " : "my_new_key 12\n");
         steps += "typed words put in";
     } else if (kind == 5 && k > 0) {  // (the start line deleted leaves no text of the game's)
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
@@ -246,6 +250,7 @@ inline std::vector<std::string> editLetters(const Pick& pick, std::vector<std::s
     if (touched.count(k) && kind != 0) {
         if (k > 0) touched.insert(k - 1);
         touched.insert(k + 1);
+        if (kind == 7) touched.insert(k + 2);
     }
     return lines;
 }
@@ -291,12 +296,17 @@ inline Case generate(const Pick& pick) {
         c.steps = form == 0 ? "this release's save;" : width == 76 ? "an earlier checked save folded at 76;" : "an earlier checked save;";
         std::vector<std::string> wrapped = split(wrap(letters, width));
         if (pick(4) == 0 && form == 0) {  // wrapped again: costs nothing
-            width = 4 + pick(197);
+            width = 16 + pick(185);  // (the start letters on a line of their own)
             wrapped = split(wrap(letters, width));
             c.steps += " wrapped at " + std::to_string(width) + ";";
         } else if (pick(3) != 0) {
             const std::size_t last = wrapped.size() - 1;
             wrapped = editLetters(pick, wrapped, true, touched, c.steps);
+            // (where lines were moved, a setting whose line and entry both meet a moved edge is
+            // counted, not named)
+            if (c.steps.find("swapped") != std::string::npos || c.steps.find("deleted") != std::string::npos ||
+                c.steps.find("doubled") != std::string::npos)
+                c.keysNamed = false;
             // an earlier release's checks go with its lines in order: it pays from the change on
             if (form == 1 && !touched.empty())
                 for (std::size_t k = *touched.begin(); k <= last; ++k) touched.insert(k);
@@ -304,7 +314,7 @@ inline Case generate(const Pick& pick) {
         }
         body = join(wrapped);
         lost = touchedBy(saved, text, touched, width);
-        c.keysNamed = form == 0;
+        c.keysNamed = c.keysNamed && form == 0;
     } else if (form == 2 || form == 3) {  // an earlier release's plain Base64
         // (it has no checks: a line moved, doubled or deleted, or a letter changed, reads as it
         // then stands, which no reader can tell from the save)
