@@ -59,6 +59,14 @@ bool InAppHandlerBonusPack::isConsumable() const {
     return isConsumableValue(config ? config->getString(key_) : std::string());
 }
 
+std::string InAppHandlerBonusPack::goods() const {
+    Config* config = Commodity::config();
+    const std::string value = config ? config->getString(key_) : std::string();
+    if (value.empty()) return std::string();
+    JsonDocument definition(value);
+    return definition.getRoot().getMember("what").asString();
+}
+
 bool InAppHandlerBonusPack::isConsumableValue(const std::string& value) {
     if (value.empty()) return true;
     JsonDocument definition(value);

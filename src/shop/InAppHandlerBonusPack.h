@@ -16,6 +16,8 @@ public:
     // "what" names no bonus pack: the purchase stays undelivered.
     bool handle(const std::string& productId, const std::string& receipt) override;
     bool isConsumable() const override;
+    // The bonus pack the key's "what" names.
+    std::string goods() const override;
     const std::string& key() const { return key_; }
 
     // The "consumable" member of a product's JSON value as the handler reads it: true for an

@@ -260,7 +260,7 @@ std::string InAppManager::getBonusOfferProduct(bool allowStarterKit) const {
             if (allowStarterKit && isStarterKitOfferOpen()) return id;
             continue;
         }
-        if (!getProductBonus(*product).pack) continue;
+        if (!getProductBonus(*product).pack || isOwned(id)) continue;
         const uint64_t price = priceDigits(product->price);
         if (chosen.empty() || price < chosenPrice) {
             chosen = id;
@@ -311,10 +311,15 @@ void InAppManager::runForOwner(const std::weak_ptr<Life>& weak, std::function<vo
 
 bool InAppManager::buy(const std::string& id) {
     if (id.empty()) return false;
-    if (WaitScreen* wait = WaitScreen::current()) wait->show();
     std::string target = id;
-    if (const Product* product = getProductById(id)) {
+    const Product* product = getProductById(id);
+    if (product) {
         if (const Product* offered = getProductByKey(product->key)) target = offered->id;
+    }
+    // an owned product never reaches the store again, whatever the page that asked shows
+    if (refuseOwned(id) || (target != id && refuseOwned(target))) return false;
+    if (WaitScreen* wait = WaitScreen::current()) wait->show();
+    if (product) {
         if (AutoOffers::instance().interceptPurchase(product->key)) {
             // the offer's box answers the press: nothing waits for the store
             if (WaitScreen* wait = WaitScreen::current()) wait->hide();
@@ -555,6 +560,41 @@ bool InAppManager::requestConsume(Purchase& record) {
                                  });
                              });
     return false;
+}
+
+std::string InAppManager::goodsOf(const std::string& productId) const {
+    const InAppHandler* handler = getHandler(productId);
+    const std::string goods = handler ? handler->goods() : std::string();
+    return goods.empty() ? productId : goods;
+}
+
+bool InAppManager::isOwned(const std::string& productId) const {
+    const InAppHandler* handler = getHandler(productId);
+    if (!handler || handler->isConsumable()) return false;
+    // the products of the purchases not consumed, taken under the lock; the handlers read the
+    // settings, which are asked without it
+    std::set<std::string> bought;
+    {
+        std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+        for (const auto& entry : records_)
+            if (entry.second->status >= kBought && entry.second->status <= kConsumeRequested)
+                bought.insert(entry.second->name);
+    }
+    if (bought.count(productId) != 0) return true;
+    const std::string goods = goodsOf(productId);
+    for (const std::string& name : bought) {
+        const InAppHandler* other = getHandler(name);
+        if (other && !other->isConsumable() && goodsOf(name) == goods) return true;
+    }
+    return false;
+}
+
+bool InAppManager::refuseOwned(const std::string& productId) const {
+    if (!isOwned(productId)) return false;
+    ofLog(OF_NOTICE, "InAppManager: %s is owned; not bought again", productId.c_str());
+    if (Application* app = Application::instance())
+        app->showPlainMessageBox("SHOP_ALREADY_BOUGHT", nullptr, 0, "DISMISS", std::string());
+    return true;
 }
 
 bool InAppManager::isConsumable(const std::string& productId) const {

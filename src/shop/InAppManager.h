@@ -82,8 +82,9 @@ public:
     // end is 0 or not yet past.
     bool isBonusActive(const Product& product) const;
     // The product to advertise: the starter kit at once when allowed and its offer is open;
-    // otherwise, of the products that have a price text and a bonus pack, the one whose price
-    // text's digits read as the smallest number (the earlier one on a tie); empty for none.
+    // otherwise, of the products that have a price text and a bonus pack and are not owned,
+    // the one whose price text's digits read as the smallest number (the earlier one on a
+    // tie); empty for none.
     std::string getBonusOfferProduct(bool allowStarterKit) const;
 
     enum PurchaseStatus { kUndetermined = 0, kBought = 1, kDelivered = 2, kConsumeRequested = 3, kConsumed = 4 };
@@ -102,9 +103,21 @@ public:
     InAppManager& operator=(const InAppManager&) = delete;
 
     // Starts the purchase through the device; false when refused (no device, unknown to the
-    // device, already pending). A refusal by the device shows "SHOP_INAPP_ERROR".
+    // device, already pending, owned). A refusal by the device shows "SHOP_INAPP_ERROR"; an
+    // owned product (the one asked for, or the one sold in its place) never reaches the device:
+    // refuseOwned answers.
     bool buy(const std::string& id);
     bool isPending(const std::string& id) const;
+    // Whether the product is owned: its handler says it is not consumable, and a purchase of
+    // it, or of another product that is not consumable and whose handler names the same goods,
+    // is recorded as bought or delivered (statuses 1 to 3; 0 is no known purchase, 4 was
+    // consumed). The one check of ownership: buy, the questions that lead to a purchase, the
+    // shop entries' "owned" state and the product to advertise all ask it. A consumable
+    // product, or one nobody handles, is never owned.
+    bool isOwned(const std::string& productId) const;
+    // For an owned product: the plain box "SHOP_ALREADY_BOUGHT" with "DISMISS" and true (the
+    // caller asks nothing and buys nothing); false, nothing shown, otherwise.
+    bool refuseOwned(const std::string& productId) const;
 
     // The device's answers (any thread; handed to the main thread).
     void onPurchaseAnswer(const std::string& productId, const std::string& receipt, int32_t success,
@@ -193,6 +206,8 @@ private:
     bool deliver(const std::string& key, Purchase& record);
     bool requestConsume(Purchase& record);
     bool isConsumable(const std::string& productId) const;
+    // The goods its handler names; the id itself when it names none.
+    std::string goodsOf(const std::string& productId) const;
     // A fresh key for an answer without receipt (never one a record holds already).
     std::string emptyReceiptKey(const std::string& productId);
     bool isNotedDelivered(const std::string& key) const;

@@ -164,7 +164,13 @@ void InAppWidget::prepare() {
     takeBuyCommand();
     refresh();
     if (!self) return;
-    EventDispatcher::instance().addListener("e_update_inapp_widget", this);
+    // a purchase recorded or delivered may have made this entry's product (or unlimited mana)
+    // owned: every entry shows it at once
+    EventDispatcher& events = EventDispatcher::instance();
+    for (const char* name : {"e_update_inapp_widget", "event_inapp_bought", "event_inapp_given"}) {
+        events.removeListenerFrom(name, this);
+        events.addListener(name, this);
+    }
 }
 
 void InAppWidget::unload() {
@@ -175,7 +181,9 @@ void InAppWidget::unload() {
 }
 
 bool InAppWidget::onEvent(Event* event) {
-    if (event && event->name() == "e_update_inapp_widget") refresh();
+    if (!event) return false;
+    const std::string& name = event->name();
+    if (name == "e_update_inapp_widget" || name == "event_inapp_bought" || name == "event_inapp_given") refresh();
     return false;
 }
 
@@ -284,11 +292,13 @@ void InAppWidget::refresh() {
     }
 
     if (Widget* bought = findChild("bought_btn", true)) {
+        // owned: the entry's own product, or every entry while unlimited mana is owned
         Config* config = Commodity::config();
-        const bool unlimited = config && config->getBool("mana_unlimited_purchased");
-        if (Widget* buy = findChild("buy_btn", true)) buy->setVisible(!unlimited);
-        if (Widget* invisible = findChild("buy_btn_invisible", true)) invisible->setVisible(!unlimited);
-        bought->setVisible(unlimited);
+        const bool owned =
+            (config && config->getBool("mana_unlimited_purchased")) || (manager && manager->isOwned(productId));
+        if (Widget* buy = findChild("buy_btn", true)) buy->setVisible(!owned);
+        if (Widget* invisible = findChild("buy_btn_invisible", true)) invisible->setVisible(!owned);
+        bought->setVisible(owned);
     }
 
     const int64_t offerEnd = AutoOffers::instance().getOfferEndTime(key);
@@ -321,12 +331,17 @@ bool InAppWidget::handleCommand(const std::string& name, const std::vector<std::
     Localization* strings = Localization::instance();
     JsonDocument command(json);
     const std::string key = command.getMember("param_buy").asString();
+    // an owned product is not asked about: the player is told it is owned
+    JsonDocument definition(inAppWidgetConfig(key));
+    std::string id = definition.getMember("id").asString();
+    if (id.empty()) id = key;
+    InAppManager* manager = inAppWidgetManager();
+    if (manager && !id.empty() && manager->refuseOwned(id)) return true;
     const std::string price = inAppWidgetShownPrice(key);
     if (strings && !question.empty()) {
         const std::string text = strings->getString(question);
         const std::size_t slots = inAppWidgetSlots(text);
         if (slots >= 2) {
-            InAppManager* manager = inAppWidgetManager();
             std::string goods = manager ? purchaseGoodsWords(*manager, key) : std::string();
             if (goods.empty()) goods = strings->getString("SHOP_GOODS_THIS");
             const std::string asked = safeFormat(text, {goods, price.empty() ? std::string("---") : price});

@@ -1,8 +1,9 @@
 #pragma once
 // "InAppWidget": the shop entry of one product for real money. Its name is the product's
 // configuration key ("inapp3"); the product's JSON there gives its id ("id"), its goods
-// ("what") and its bonus ("bonus"). Refreshed when prepared and on every
-// "e_update_inapp_widget" (never consumed), it fills the children it has (found by name at
+// ("what") and its bonus ("bonus"). Refreshed when prepared, on every "e_update_inapp_widget"
+// and after every purchase recorded or delivered ("event_inapp_bought", "event_inapp_given";
+// none of them consumed), it fills the children it has (found by name at
 // any depth):
 //   "price" (label)        the price text as shown, or "---" before the device has prices
 //   "old_price" (label), "cross_out"  a crossed-out old price: the product's mana at the
@@ -16,7 +17,9 @@
 //   "abox"                 the running bonus pack (or, during a mana-x2 offer, the extra mana)
 //   "stars" with "text_star"  the sale percentage ("SHOP_BONUS_SALE_PERCENTS", the percentage
 //                          as its one "%s"); removed when there is no sale
-//   "buy_btn", "buy_btn_invisible", "bought_btn"  switched by "mana_unlimited_purchased"
+//   "buy_btn", "buy_btn_invisible", "bought_btn"  the bought one while the product is owned
+//                          (InAppManager::isOwned) or unlimited mana is
+//                          ("mana_unlimited_purchased"), the buy ones otherwise
 //   "goods1", "goods2", ... (CommodityWidgets)  what a purchase brings (shop/PurchaseGoods.h:
 //                          the goods pack with the running bonus added), one commodity a slot
 //                          in order; slots left over are hidden
@@ -25,7 +28,8 @@
 // While prepared it is the command handler "msg_box_buy_inapp" (the last prepared entry that is
 // still prepared: an entry unloaded or destroyed hands the command to the entry prepared
 // before it, so the page's entries answer again once a box with an entry of its own has
-// closed; with no entry left the registration goes): the command's first parameter
+// closed; with no entry left the registration goes). For an owned product it asks nothing
+// (InAppManager::refuseOwned tells the player). Otherwise the command's first parameter
 // is the question, the others are JSON members written with single quotes
 // ("'cmd_buy':'buy_energy'", "'param_buy':'inapp3'"); a left answer sends the command named by
 // "cmd_buy" with "param_buy" and "param_type" to the default command handler. A question whose

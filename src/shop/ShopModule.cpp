@@ -130,6 +130,8 @@ bool ShopModule::handleCommand(Application& app, const std::string& name, const 
     }
     if (name == "buy_energy2") {
         if (params.empty()) return true;
+        // an owned product is not asked about
+        if (inAppManager_ && inAppManager_->refuseOwned(productOf(app, params[0]))) return true;
         JMessageBox* box = app.getMessageBoxManager().acquire(JMessageBox::kDefaultLayout);
         box->setPrice(std::string());
         app.presentOwnedDialog(box, false, new BuyInAppMessageBox(params[0]), 0, "MESSAGEBOX_YES", "MESSAGEBOX_NO",
@@ -139,14 +141,18 @@ bool ShopModule::handleCommand(Application& app, const std::string& name, const 
     return false;
 }
 
-void ShopModule::commandBuyEnergy(Application& app, const std::vector<std::string>& params) {
-    if (params.empty()) return;
+std::string ShopModule::productOf(const Application& app, const std::string& keyOrId) {
     std::string product;
     if (Config* config = app.getConfig()) {
-        JsonDocument value(config->getString(params[0]));
+        JsonDocument value(config->getString(keyOrId));
         product = value.getMember("id").asString();
     }
-    if (product.empty()) product = params[0];
+    return product.empty() ? keyOrId : product;
+}
+
+void ShopModule::commandBuyEnergy(Application& app, const std::vector<std::string>& params) {
+    if (params.empty()) return;
+    std::string product = productOf(app, params[0]);
     EventDispatcher::instance().post("event_inapp_click", &app, &product);
     if (inAppManager_) inAppManager_->buy(product);
 }

@@ -18,7 +18,8 @@
 //   restore_inapps               asks whether to restore the purchases (at once when the
 //                                setting "disable_query_retrive_purchases" is on), then asks the
 //                                device for them
-//   buy_energy2 <product>        the box that asks whether to buy the product
+//   buy_energy2 <product>        the box that asks whether to buy the product (for an owned
+//                                one InAppManager::refuseOwned answers instead)
 //
 // installShopHooks (run by installShopModule, and by the program's start) installs, once for
 // the process, the bonus checker as the game's reward box (game/RewardBox.h).
@@ -64,6 +65,8 @@ public:
     void dialogClosed(Dialog* dialog, int value) override;
 
 private:
+    // The product id of a configuration key ("id" of its JSON value), else the text itself.
+    static std::string productOf(const Application& app, const std::string& keyOrId);
     void commandBuyEnergy(Application& app, const std::vector<std::string>& params);
     void commandRestoreInapps(Application& app);
     void retrievePurchases();

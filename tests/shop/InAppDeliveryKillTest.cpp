@@ -3,13 +3,16 @@
 // just before or just after one of the writes of the purchase record and the settings; a
 // second child starts over in the same folder, the store reports its unfinished
 // transactions again, and the records are processed. The bought mana must be granted
-// exactly once, wherever the first child died.
+// exactly once, wherever the first child died. A product that is not consumable (unlimited
+// mana) is bought the same way, and the second child tries to buy it again: it is owned
+// wherever the first child died, so the store is asked once and the record file holds it once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -38,11 +41,13 @@ std::string killTestRead(const std::string& path) {
 }
 
 // Writes atomically and counts the writes; dies with SIGKILL right before or right after the
-// chosen one. Purchases are answered at once; the store's unfinished transactions live in
-// "store.txt" ("receipt product" lines) until finished.
+// chosen one. Purchases are answered at once, each with a receipt of its own; the store's
+// unfinished transactions live in "store.txt" ("receipt product" lines) until finished, and
+// every purchase it was asked for in "ledger.txt" (a product a line, never taken away).
 class KillingStoreDevice : public SteamDevice {
 public:
-    explicit KillingStoreDevice(const std::string& folder) : store_(folder + "/store.txt") {}
+    explicit KillingStoreDevice(const std::string& folder)
+        : store_(folder + "/store.txt"), ledger_(folder + "/ledger.txt") {}
     bool readFile(const std::string& path, std::string& out) override {
         std::ifstream in(path, std::ios::binary);
         if (!in) return false;
@@ -58,7 +63,9 @@ public:
     }
     bool buyInApp(const std::string& product, BuyInAppCallback callback) override {
         if (!callback) return false;
-        const std::string receipt = "t-" + product;
+        const std::string ledger = killTestRead(ledger_) + product + "\n";
+        writeFileAtomically(ledger_, ledger);
+        const std::string receipt = "t" + std::to_string(std::count(ledger.begin(), ledger.end(), '\n')) + "-" + product;
         writeFileAtomically(store_, killTestRead(store_) + receipt + " " + product + "\n");
         callback(product, receipt, 1, std::string());
         return true;
@@ -84,13 +91,19 @@ public:
     int killBefore = 0, killAfter = 0;
 
 private:
-    std::string store_;
+    std::string store_, ledger_;
     int writes_ = 0;
 };
 
-// One run of the game in the folder: buys (first run) or starts over (second run), processes
-// the records for a few frames and, when not killed, writes the bought mana to "result.txt".
-void killTestRun(const std::string& folder, bool buy, int killBefore, int killAfter) {
+// What a run does: buys the product, or starts over (the store's unfinished transactions
+// reported again), or starts over and then buys the product again.
+enum class KillTestStep { Buy, Restart, RestartAndBuy };
+
+// One run of the game in the folder: the step, the records processed for a few frames after
+// each part of it and, when not killed, the bought mana written to "result.txt" and whether
+// unlimited mana is owned ("1" or "0") to "unlimited.txt".
+void killTestRun(const std::string& folder, const std::string& product, KillTestStep step, int killBefore,
+                 int killAfter) {
     KillingStoreDevice device(folder);
     device.killBefore = killBefore;
     device.killAfter = killAfter;
@@ -114,10 +127,15 @@ void killTestRun(const std::string& folder, bool buy, int killBefore, int killAf
         manager.load();
         manager.storeDeviceCompletions(device);
         manager.loadProducts(*app.getConfig());
-        if (buy) manager.buy("mana200");
+        if (step == KillTestStep::Buy) manager.buy(product);
         else device.reportUnfinished();
         for (int frame = 0; frame < 6; ++frame) manager.update();
+        if (step == KillTestStep::RestartAndBuy) {
+            manager.buy(product);
+            for (int frame = 0; frame < 6; ++frame) manager.update();
+        }
         std::ofstream(folder + "/result.txt") << registry.get("mana")->getBoughtAmount();
+        std::ofstream(folder + "/unlimited.txt") << (app.getConfig()->getBool("mana_unlimited_purchased") ? "1" : "0");
     }
     Commodities::setInstance(nullptr);
     Application::setInstance(nullptr);
@@ -125,10 +143,11 @@ void killTestRun(const std::string& folder, bool buy, int killBefore, int killAf
 }
 
 // Runs killTestRun in a child process; answers how it ended (the signal, or 0 for an exit).
-int killTestChild(const std::string& folder, bool buy, int killBefore, int killAfter) {
+int killTestChild(const std::string& folder, const std::string& product, KillTestStep step, int killBefore,
+                  int killAfter) {
     const pid_t child = ::fork();
     if (child == 0) {
-        killTestRun(folder, buy, killBefore, killAfter);
+        killTestRun(folder, product, step, killBefore, killAfter);
         ::_exit(0);
     }
     if (child < 0) return -1;
@@ -157,13 +176,45 @@ TEST(InAppDeliveryKill, TheGoodsAreGrantedExactlyOnceWhereverTheProcessDies) {
                          std::to_string(point.after));
             TempDir dir;
             const bool killed = point.before != 0 || point.after != 0;
-            EXPECT_EQ(killTestChild(dir.path(), true, point.before, point.after), killed ? SIGKILL : 0);
-            ASSERT_EQ(killTestChild(dir.path(), false, 0, 0), 0);
+            EXPECT_EQ(killTestChild(dir.path(), "mana200", KillTestStep::Buy, point.before, point.after),
+                      killed ? SIGKILL : 0);
+            ASSERT_EQ(killTestChild(dir.path(), "mana200", KillTestStep::Restart, 0, 0), 0);
             EXPECT_EQ(killTestRead(dir.file("result.txt")), "200");
             // a third start changes nothing
-            ASSERT_EQ(killTestChild(dir.path(), false, 0, 0), 0);
+            ASSERT_EQ(killTestChild(dir.path(), "mana200", KillTestStep::Restart, 0, 0), 0);
             EXPECT_EQ(killTestRead(dir.file("result.txt")), "200");
             EXPECT_NE(killTestRead(dir.file("purchases.xml")).find("status=\"4\""), std::string::npos);
         }
+    }
+}
+
+TEST(InAppDeliveryKill, AProductNotConsumableIsRecordedOnceWhereverThePurchaseWasCut) {
+    // the writes of its purchase: the record at 1, the settings with the goods and the note,
+    // the record at 2, the settings without the note, the record at 2 again (the pass's end)
+    struct Point {
+        int before, after;
+    };
+    std::vector<Point> points;
+    for (int write = 1; write <= 5; ++write) {
+        points.push_back({write, 0});
+        points.push_back({0, write});
+    }
+    points.push_back({0, 0});  // not killed at all
+    for (const Point& point : points) {
+        SCOPED_TRACE("killed before write " + std::to_string(point.before) + ", after write " +
+                     std::to_string(point.after));
+        TempDir dir;
+        const bool killed = point.before != 0 || point.after != 0;
+        EXPECT_EQ(killTestChild(dir.path(), "mana_unlimited", KillTestStep::Buy, point.before, point.after),
+                  killed ? SIGKILL : 0);
+        ASSERT_EQ(killTestChild(dir.path(), "mana_unlimited", KillTestStep::RestartAndBuy, 0, 0), 0);
+        EXPECT_EQ(killTestRead(dir.file("unlimited.txt")), "1");
+        EXPECT_EQ(killTestRead(dir.file("ledger.txt")), "mana_unlimited\n") << "the store was asked again";
+        const std::string records = killTestRead(dir.file("purchases.xml"));
+        std::size_t count = 0;
+        for (std::size_t at = records.find("name=\"mana_unlimited\""); at != std::string::npos;
+             at = records.find("name=\"mana_unlimited\"", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << records;
     }
 }

@@ -222,3 +222,17 @@ TEST_F(InAppProductsTest, TwoKeysNamingOneProductIdKeepADefinitionEach) {
     EXPECT_EQ(manager.priceEntries().size(), manager.getProducts().size());
     EXPECT_EQ(std::count(manager.getProductList().begin(), manager.getProductList().end(), "mana200"), 2);
 }
+
+// An owned product is not advertised: a sale of it could only say that it is owned.
+TEST_F(InAppProductsTest, AnOwnedProductIsNotAdvertised) {
+    pricing.prices["mana_unlimited"] = "$19.99";
+    app.getConfig()->setString("inapp7", "{\"id\":\"mana_unlimited\",\"what\":\"mana_unlimited\",\"consumable\":false,"
+                                         "\"bonus\":\"starter\",\"bonusEndTime\":" + std::to_string(g_inAppNow + 60) + "}");
+    InAppManager manager;
+    manager.setFilePath(dir.path() + "/purchases.xml");
+    manager.registerHandlers(*app.getConfig());
+    manager.loadProducts(*app.getConfig());
+    EXPECT_EQ(manager.getBonusOfferProduct(false), "mana_unlimited");
+    EXPECT_TRUE(manager.buy("mana_unlimited"));
+    EXPECT_EQ(manager.getBonusOfferProduct(false), "");
+}

@@ -13,6 +13,7 @@
 #include "GameWorld.h"
 #include "app/Localization.h"
 #include "gui/DialogManager.h"
+#include "gui/JMessageBox.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "shop/InAppHandler.h"
@@ -516,4 +517,101 @@ TEST_F(InAppRecordsTest, AListenerMayBuyAgainFromInsideAnAnswer) {
     store_.receipt = "";
     EXPECT_TRUE(manager->buy("mana1000"));
     EXPECT_EQ(manager->records().size(), 2u) << "both answers, given at once, are recorded";
+}
+
+namespace {
+
+// The message of every plain box the application queued, taken out of its queue.
+std::vector<std::string> recordsQueuedMessages(Application& app) {
+    std::vector<std::string> out;
+    while (DialogEntry* entry = app.getDialogManager().takeNext()) {
+        if (auto* box = dynamic_cast<JMessageBox*>(entry->dialog.get())) {
+            const auto text = box->getTexts().find(JMessageBox::TextMessage);
+            out.push_back(text == box->getTexts().end() ? std::string() : text->second);
+        }
+        delete entry;
+    }
+    return out;
+}
+
+}  // namespace
+
+// A product that is not consumable is bought once: bought or delivered, it (and another such
+// product that brings the same goods) never reaches the store again, also after a restart, and
+// the player is told that it is owned. A consumable product, or one of other goods, is bought
+// again. The products are the game's own (the default settings and the shop's packs), each
+// purchase with a receipt of its own, as the stores give them.
+TEST_F(InAppRecordsTest, AnOwnedProductNeverReachesTheStoreAgain) {
+    app.getConfig()->setDefaults("1", "reagent");
+    registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
+    const auto makeOwnManager = [this] {
+        std::unique_ptr<InAppManager> manager(new InAppManager());
+        manager->setFilePath(path());
+        manager->registerHandlers(*app.getConfig());
+        return manager;
+    };
+    struct Case {
+        const char* first;
+        const char* second;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"mana_unlimited", "mana_unlimited", true},
+        {"mana_unlimited", "mana_unlimited_sale", true},  // the same goods under another id
+        {"mana_unlimited_sale", "mana_unlimited", true},
+        {"inapp_pentagram", "inapp_pentagram", true},
+        {"inapp_pentagram", "mana_unlimited", false},  // other goods
+        {"mana1000", "mana1000", false},               // consumable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        std::remove(path().c_str());
+        app.getConfig()->setBool("mana_unlimited_purchased", false);
+        store_.asked.clear();
+        std::unique_ptr<InAppManager> manager = makeOwnManager();
+        store_.receipt = "r1";
+        ASSERT_TRUE(manager->buy(c.first));
+        frames(*manager, 3);
+        recordsQueuedMessages(app);
+        store_.receipt = "r2";
+        EXPECT_EQ(manager->buy(c.second), !c.refused);
+        frames(*manager, 3);
+        EXPECT_EQ(store_.asked.size(), c.refused ? 1u : 2u);
+        EXPECT_EQ(manager->records().size(), c.refused ? 1u : 2u);
+        const std::vector<std::string> told = recordsQueuedMessages(app);
+        EXPECT_EQ(std::count(told.begin(), told.end(), "SHOP_ALREADY_BOUGHT"), c.refused ? 1 : 0);
+        EXPECT_FALSE(manager->isPending(c.second));
+        if (!c.refused) continue;
+        // started again: the record read back still refuses it
+        std::unique_ptr<InAppManager> again = makeOwnManager();
+        again->load();
+        EXPECT_FALSE(again->buy(c.second));
+        EXPECT_EQ(store_.asked.size(), 1u);
+        recordsQueuedMessages(app);
+    }
+}
+
+// What the record file says decides: a purchase bought and not yet delivered (the game stopped
+// in between) or delivered owns the product; one consumed, or of no known status, does not.
+TEST_F(InAppRecordsTest, APurchaseOwnsItsProductFromItsRecordUntilItIsConsumed) {
+    app.getConfig()->setDefaults("1", "reagent");
+    registry.loadFolder(std::string(QZ_SOURCE_DIR) + "/data/shop");
+    const struct {
+        int status;
+        bool owned;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        writeFileText("<Purchases><Purchase name=\"mana_unlimited\" receipt=\"k\" status=\"" + std::to_string(c.status) +
+                      "\" /></Purchases>");
+        store_.asked.clear();
+        std::unique_ptr<InAppManager> manager(new InAppManager());
+        manager->setFilePath(path());
+        manager->registerHandlers(*app.getConfig());
+        manager->load();
+        store_.receipt = "r2";
+        EXPECT_EQ(manager->buy("mana_unlimited"), !c.owned);
+        EXPECT_EQ(store_.asked.size(), c.owned ? 0u : 1u);
+        recordsQueuedMessages(app);
+    }
 }

@@ -3,6 +3,7 @@
 // in the entry's question and "Yes" in the emulated store's question: the reward box shows the 200 mana, "OK" closes it and the
 // mana label has grown by 200. In every window shape the data has; in the first one the
 // program is started again: the mana stays and "purchases.xml" holds the purchase as consumed.
+// Unlimited mana bought the same way turns every card of the bank to owned at once.
 // (A screenshot of each reward box goes to the folder QZ_PURCHASE_SHOTS names, when set.)
 // gtest first: Xlib defines macros (None, Bool) that clash with gtest's names
 #include <gtest/gtest.h>
@@ -168,6 +169,73 @@ TEST(ReagentPurchase, TheBanksStarterKitQuestionShowsGoodsAndPriceAndTheNextQues
     EXPECT_EQ(shownText(next, "priceStr", -1), "") << "the kit's price stayed in the box";
     const int panel = next.find("inapp");
     EXPECT_FALSE(panel >= 0 && next.nodes[static_cast<size_t>(panel)].seen()) << "the kit's goods stayed in the box";
+}
+
+// Unlimited mana bought on the bank as the players bought it (Buy, Yes in the card's question and
+// in the emulated store's, OK in the reward box): without leaving the page every card of the
+// bank shows it owned at once and none offers Buy; the record file holds the one purchase.
+TEST(ReagentPurchase, UnlimitedManaBoughtShowsEveryCardOfTheBankOwnedAtOnce) {
+    ReagentFolder folder("1");
+    ASSERT_TRUE(folder.ok);
+    {
+        ReagentSession session(folder, "unlimited", 1366, 768);
+        ASSERT_TRUE(session.open(std::chrono::milliseconds(1500)));
+        ASSERT_TRUE(pressOnMainMenu(session.id(), "to_shop"));
+        ASSERT_TRUE(session.waitForPage("Shop", 1)) << session.log();
+        ASSERT_TRUE(session.clickUntilPage("Shop", "to_bank", "", "ShopMoney")) << session.log();
+        const int pagesBefore = session.pageCount("ShopMoney");
+        ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "inapp7")) << session.log();
+        for (const char* question : {"Buy unlimited mana for 19.99 USD?", "This store is emulated. Buy the product?"}) {
+            int yes = -1;
+            const WidgetTree asked = session.treeWhen([&yes, question](const WidgetTree& t) {
+                const int message = t.find("message");
+                if (message < 0 || t.nodes[static_cast<size_t>(message)].text != question) return false;
+                const int field = t.nodes[static_cast<size_t>(message)].parent;
+                const int box = field < 0 ? -1 : t.nodes[static_cast<size_t>(field)].parent;
+                yes = box < 0 ? -1 : t.find("left", box);
+                return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
+            });
+            ASSERT_GE(yes, 0) << question << "\n" << session.log();
+            pauseMs(600);
+            session.click(asked.nodes[static_cast<size_t>(yes)]);
+        }
+        // the reward box with the unlimited mana, closed by its OK
+        int ok = -1;
+        const WidgetTree reward = session.treeWhen([&ok](const WidgetTree& t) {
+            const int picture = t.find("pos_unlim");
+            if (picture < 0 || !t.nodes[static_cast<size_t>(picture)].seen()) return false;
+            const int content = t.nodes[static_cast<size_t>(picture)].parent;
+            const int box = content < 0 ? -1 : t.nodes[static_cast<size_t>(content)].parent;
+            ok = box < 0 ? -1 : t.find("middle", box);
+            return ok >= 0 && t.nodes[static_cast<size_t>(ok)].seen() && t.nodes[static_cast<size_t>(picture)].alpha > 0.95f;
+        });
+        ASSERT_GE(ok, 0) << session.log();
+        session.click(reward.nodes[static_cast<size_t>(ok)]);
+        // every card of the bank owned, on the page the purchase was made on
+        std::string offering;
+        session.treeWhen([&offering](const WidgetTree& t) {
+            offering.clear();
+            const int gone = t.find("pos_unlim");
+            if (t.page != "ShopMoney" || (gone >= 0 && t.nodes[static_cast<size_t>(gone)].seen())) return false;
+            for (int i = 1; i <= 7; ++i) {
+                const std::string card = "inapp" + std::to_string(i);
+                const int under = t.find(card);
+                const int buy = under < 0 ? -1 : t.find("buy_btn", under);
+                const int bought = under < 0 ? -1 : t.find("bought_btn", under);
+                if (under < 0 || (buy >= 0 && t.nodes[static_cast<size_t>(buy)].seen()) || bought < 0 ||
+                    !t.nodes[static_cast<size_t>(bought)].seen())
+                    offering += " " + card;
+            }
+            return offering.empty();
+        });
+        EXPECT_EQ(offering, "") << "cards still offering Buy or not shown owned\n" << session.log();
+        EXPECT_EQ(session.pageCount("ShopMoney"), pagesBefore) << "the page was left";
+    }
+    const std::string records = readWholeFile(folder.dir.file("temp/default/purchases.xml"));
+    const std::string wanted = "name=\"mana_unlimited\"";
+    const std::size_t first = records.find(wanted);
+    EXPECT_NE(first, std::string::npos) << records;
+    EXPECT_EQ(records.find(wanted, first + 1), std::string::npos) << records;
 }
 
 }  // namespace
