@@ -4,7 +4,9 @@
 
 #include <GL/freeglut.h>
 
+#include "app/Application.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "app/SocialAccount.h"
 #include "app/SocialHandler.h"
 #include "effects/PostProcessOGL.h"
@@ -20,6 +22,7 @@
 #include "desktop/OGLVertexBuffer.h"
 #include "desktop/TesselHTMLWindow.h"
 #include "utils/Md5.h"
+#include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -122,7 +125,29 @@ std::string WinDevice::getOSVersion() {
 
 std::string WinDevice::getReviewLink() { return std::string(); }
 
-void WinDevice::openURL(const std::string& address) { launcher().open(address); }
+std::string WinDevice::addressToOpenByHand(const std::string& address) {
+    std::string shown = address.substr(0, address.find('?'));
+    const std::string mail = "mailto:";
+    if (shown.size() >= mail.size() && toLower(shown.substr(0, mail.size())) == mail) shown.erase(0, mail.size());
+    return shown;
+}
+
+std::string WinDevice::openByHandMessage(const std::string& address) {
+    Localization* texts = Localization::instance();
+    const std::string format = texts ? texts->getString("MESSAGEBOX_OPEN_BY_HAND") : "MESSAGEBOX_OPEN_BY_HAND";
+    return safeFormat(format, {FormatArg(addressToOpenByHand(address))});
+}
+
+void WinDevice::openURL(const std::string& address) {
+    if (launcher().open(address)) return;
+    // a refused address (no web or mail address) was never the player's to open
+    if (!Launcher::isAllowedAddress(address)) return;
+    // no browser or mail program could be started: a press that did nothing is told, with
+    // the address to open by hand
+    Application* app = Application::instance();
+    if (app && app->isMainThread())
+        app->showMessageBox(nullptr, 0, openByHandMessage(address), "DISMISS", std::string());
+}
 
 void WinDevice::openWebPage(const std::string& address) { openURL(address); }
 
