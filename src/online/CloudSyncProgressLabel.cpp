@@ -4,6 +4,7 @@
 
 #include "app/Localization.h"
 #include "gui/Label.h"
+#include "utils/SafeFormat.h"
 
 namespace {
 std::string translated(const std::string& key) {
@@ -22,7 +23,8 @@ void QJCloudSyncProgressLabel::setProgress(const std::pair<int, int>& counts) {
 }
 
 std::string QJCloudSyncProgressLabel::countText(int n, const std::string& key) {
-    if (n < 0) return "? " + translated("MESSAGEBOX_CLOUD_ELEMENTS") + " " + translated(key);
+    // a count not known is said in words ("Elements in quests: unknown"), never a bare "?"
+    if (n < 0) return safeFormat(translated("MESSAGEBOX_CLOUD_ELEMENTS_UNKNOWN"), {FormatArg(translated(key))});
     return std::to_string(n) + " " + pluralLocalizedString(n, "ELEMENTS") + " " + translated(key);
 }
 

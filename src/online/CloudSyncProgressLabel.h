@@ -4,8 +4,9 @@
 // (main-game elements, quest elements) pair of the local and of the cloud save.
 //
 // QJCloudSyncProgressLabel (tag "CloudSyncProgressLabel") shows the pair in its descendant
-// labels "main_game" and "quests": "<n> <elements> <what>", or "? <elements> <what>" for an
-// unknown (negative) count; the texts are translated when a localisation is loaded.
+// labels "main_game" and "quests": "<n> <elements> <what>", or for an unknown (negative) count
+// the sentence "MESSAGEBOX_CLOUD_ELEMENTS_UNKNOWN" with <what> for its "%s" ("Elements in the
+// main game: unknown"); the texts are translated when a localisation is loaded.
 #include <utility>
 
 #include "gui/Widget.h"

@@ -1,5 +1,5 @@
 // The cloud save dialog's progress label: the counts in its "main_game" and "quests" labels,
-// with the language's number forms and an unknown count shown as "?".
+// with the language's number forms and an unknown count said in words.
 #include "online/CloudSyncProgressLabel.h"
 
 #include <gtest/gtest.h>
@@ -76,16 +76,28 @@ TEST_F(CloudSyncProgressLabelTest, CountsUseTheLanguagesNumberForms) {
     EXPECT_EQ(textOf(*root, "quests"), "5 elements in quests");
 }
 
-TEST_F(CloudSyncProgressLabelTest, UnknownCountsShowAQuestionMark) {
-    useLanguage("EN");
+// A count the box does not know (a save that could not be read) is said in words, no "?".
+TEST_F(CloudSyncProgressLabelTest, UnknownCountsAreSaidInWords) {
+    const struct {
+        const char* language;
+        const char* mainGame;
+        const char* quests;
+    } cases[] = {{"EN", "Elements in the main game: unknown", "Elements in quests: unknown"},
+                 {"RU", "Элементов в основной игре: неизвестно", "Элементов в квестах: неизвестно"}};
     std::unique_ptr<Widget> root = loadWidget(kDialog);
-    label(*root)->setProgress({-1, -1});
-    EXPECT_EQ(textOf(*root, "main_game"), "? elements in the main game");
-    EXPECT_EQ(textOf(*root, "quests"), "? elements in quests");
+    for (const auto& c : cases) {
+        useLanguage(c.language);
+        label(*root)->setProgress({-1, -1});
+        EXPECT_EQ(textOf(*root, "main_game"), c.mainGame);
+        EXPECT_EQ(textOf(*root, "quests"), c.quests);
+        label(*root)->setProgress({-1, 3});
+        EXPECT_EQ(textOf(*root, "main_game"), c.mainGame);
+        EXPECT_EQ(textOf(*root, "quests").find('?'), std::string::npos) << textOf(*root, "quests");
+    }
 }
 
 TEST_F(CloudSyncProgressLabelTest, WithoutLocalisationTheKeysAreShown) {
-    EXPECT_EQ(QJCloudSyncProgressLabel::countText(-3, "K"), "? MESSAGEBOX_CLOUD_ELEMENTS K");
+    EXPECT_EQ(QJCloudSyncProgressLabel::countText(-3, "K"), "MESSAGEBOX_CLOUD_ELEMENTS_UNKNOWN");
     EXPECT_EQ(QJCloudSyncProgressLabel::countText(2, "K"), "2 ELEMENTS K");
 }
 
