@@ -132,10 +132,39 @@ std::string WinDevice::addressToOpenByHand(const std::string& address) {
     return shown;
 }
 
+std::string WinDevice::addressLines(const std::string& address) {
+    // the lines break after a "/" of the path (or where a part alone is too long)
+    const auto letters = [](const std::string& text) {
+        std::size_t n = 0;
+        for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    std::string lines, line, part;
+    const auto endPart = [&]() {
+        if (!line.empty() && letters(line) + letters(part) > kAddressLineLetters) {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += part;
+        part.clear();
+    };
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(address[i]);
+        // a letter's first byte starts a new letter: a part too long ends before it
+        if ((c & 0xC0) != 0x80 && letters(part) == kAddressLineLetters) endPart();
+        part += address[i];
+        // (the "//" after the scheme stays with the host)
+        const bool slashes = (i > 0 && address[i - 1] == '/') || (i + 1 < address.size() && address[i + 1] == '/');
+        if (c == '/' && !slashes) endPart();
+    }
+    endPart();
+    return lines + line;
+}
+
 std::string WinDevice::openByHandMessage(const std::string& address) {
     Localization* texts = Localization::instance();
     const std::string format = texts ? texts->getString("MESSAGEBOX_OPEN_BY_HAND") : "MESSAGEBOX_OPEN_BY_HAND";
-    return safeFormat(format, {FormatArg(addressToOpenByHand(address))});
+    return safeFormat(format, {FormatArg(addressLines(addressToOpenByHand(address)))});
 }
 
 void WinDevice::openURL(const std::string& address) {

@@ -51,8 +51,12 @@ public:
     // carries the game's own parameters and would make it too long to read and type; a mail
     // address without "mailto:" and its subject and body.
     static std::string addressToOpenByHand(const std::string& address);
+    // The address in lines of at most kAddressLineLetters letters, each ending after a "/" of
+    // its path where it can, so that the box shows it at its font's size.
+    static constexpr std::size_t kAddressLineLetters = 40;
+    static std::string addressLines(const std::string& address);
     // The box's message: "MESSAGEBOX_OPEN_BY_HAND" translated, its "%s" filled with the
-    // address as shown.
+    // address as shown, in lines.
     static std::string openByHandMessage(const std::string& address);
     // Not owned; null: the device's own clipboard (the system one when a display allows).
     void setClipboard(Clipboard* clipboard) { clipboard_ = clipboard; }

@@ -82,8 +82,9 @@ TEST_F(OpenByHandTest, EveryWayInTellsTheAddressToOpenByHand) {
          "https://en.wikipedia.org/wiki/Energy"},
         // the game's own parameters are left off: the page opens without them
         {"a link with a query", [](WinDevice& d) { d.openURL("https://support.reagent-game.example/feedback?udid=0123456789abcdef&v=3.1.35"); },
-         "https://support.reagent-game.example/feedback"},
-        {"the maker's page", [](WinDevice& d) { d.openURL(d.getQZLink()); }, "https://vantrel.example/games/tessel-zorvan/#all"},
+         "https://support.reagent-game.example/\nfeedback"},
+        // a long address in lines, each ending after a "/" of its path
+        {"the maker's page", [](WinDevice& d) { d.openURL(d.getQZLink()); }, "https://vantrel.example/games/\ntessel-zorvan/#all"},
         {"a mail", [](WinDevice& d) { d.sendMail("support@reagent-game.example", "Hello", "A long body"); },
          "support@reagent-game.example"},
     };
@@ -98,6 +99,24 @@ TEST_F(OpenByHandTest, TheResultPagesReadMoreTellsTheAddressInThePlayersLanguage
     useLanguage("RU");
     EXPECT_EQ(messageAfter([&] { demo.app.openWikipediaLink("energy"); }),
               "Не удалось открыть адрес. Откройте его вручную:\nhttps://ru.wikipedia.org/wiki/Энергия");
+    EXPECT_EQ(messageAfter([&] { demo.app.openWikipediaLink("coal"); }),
+              "Не удалось открыть адрес. Откройте его вручную:\nhttps://ru.wikipedia.org/wiki/\nКаменный_уголь");
+}
+
+// Lines of at most 40 letters (a letter of any alphabet counts once), each ending after a "/"
+// of the path where it can; a part longer than a line is cut where the line is full.
+TEST(OpenByHandLines, AnAddressIsCutIntoWholeLinesAfterItsSlashes) {
+    const struct {
+        const char* address;
+        const char* lines;
+    } cases[] = {
+        {"https://en.wikipedia.org/wiki/Energy", "https://en.wikipedia.org/wiki/Energy"},
+        {"https://ru.wikipedia.org/wiki/Каменный_уголь", "https://ru.wikipedia.org/wiki/\nКаменный_уголь"},
+        {"https://a.example/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/b",
+         "https://a.example/\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\naaaaaaaaaaaaaaa/b"},
+        {"support@reagent-game.example", "support@reagent-game.example"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WinDevice::addressLines(c.address), c.lines) << c.address;
 }
 
 TEST_F(OpenByHandTest, NoBoxWhenTheAddressIsOpenedOrNoAddressAtAll) {
