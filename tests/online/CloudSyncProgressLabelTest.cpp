@@ -82,8 +82,8 @@ TEST_F(CloudSyncProgressLabelTest, UnknownCountsAreSaidInWords) {
         const char* language;
         const char* mainGame;
         const char* quests;
-    } cases[] = {{"EN", "Elements in the main game: unknown", "Elements in quests: unknown"},
-                 {"RU", "Элементов в основной игре: неизвестно", "Элементов в квестах: неизвестно"}};
+    } cases[] = {{"EN", "Main game: unknown", "Quests: unknown"},
+                 {"RU", "Основная игра: неизвестно", "Квесты: неизвестно"}};
     std::unique_ptr<Widget> root = loadWidget(kDialog);
     for (const auto& c : cases) {
         useLanguage(c.language);
@@ -97,8 +97,8 @@ TEST_F(CloudSyncProgressLabelTest, UnknownCountsAreSaidInWords) {
 }
 
 TEST_F(CloudSyncProgressLabelTest, WithoutLocalisationTheKeysAreShown) {
-    EXPECT_EQ(QJCloudSyncProgressLabel::countText(-3, "K"), "MESSAGEBOX_CLOUD_ELEMENTS_UNKNOWN");
-    EXPECT_EQ(QJCloudSyncProgressLabel::countText(2, "K"), "2 ELEMENTS K");
+    EXPECT_EQ(QJCloudSyncProgressLabel::countText(-3, "K", "U"), "U");
+    EXPECT_EQ(QJCloudSyncProgressLabel::countText(2, "K", "U"), "2 ELEMENTS K");
 }
 
 TEST_F(CloudSyncProgressLabelTest, PreparingShowsTheCountsAndAMissingLabelIsSkipped) {
