@@ -71,7 +71,7 @@ protected:
 
 TEST_F(OpenByHandTest, EveryWayInTellsTheAddressToOpenByHand) {
     launcher.setFailing(true);
-    const std::string intro = "This address could not be opened. Open it by hand:\n";
+    const std::string intro = "This address could not be opened.\nOpen it by hand:\n";
     const struct {
         const char* what;
         std::function<void(WinDevice&)> open;
@@ -98,9 +98,9 @@ TEST_F(OpenByHandTest, TheResultPagesReadMoreTellsTheAddressInThePlayersLanguage
     launcher.setFailing(true);
     useLanguage("RU");
     EXPECT_EQ(messageAfter([&] { demo.app.openWikipediaLink("energy"); }),
-              "Не удалось открыть адрес. Откройте его вручную:\nhttps://ru.wikipedia.org/wiki/Энергия");
+              "Не удалось открыть адрес.\nОткройте его вручную:\nhttps://ru.wikipedia.org/wiki/Энергия");
     EXPECT_EQ(messageAfter([&] { demo.app.openWikipediaLink("coal"); }),
-              "Не удалось открыть адрес. Откройте его вручную:\nhttps://ru.wikipedia.org/wiki/\nКаменный_уголь");
+              "Не удалось открыть адрес.\nОткройте его вручную:\nhttps://ru.wikipedia.org/wiki/\nКаменный_уголь");
 }
 
 // Lines of at most 40 letters (a letter of any alphabet counts once), each ending after a "/"
