@@ -4,7 +4,9 @@
 
 #include <GL/freeglut.h>
 
+#include "app/Application.h"
 #include "app/Config.h"
+#include "app/Localization.h"
 #include "app/SocialAccount.h"
 #include "app/SocialHandler.h"
 #include "effects/PostProcessOGL.h"
@@ -20,6 +22,7 @@
 #include "desktop/OGLVertexBuffer.h"
 #include "desktop/TesselHTMLWindow.h"
 #include "utils/Md5.h"
+#include "utils/SafeFormat.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -122,7 +125,58 @@ std::string WinDevice::getOSVersion() {
 
 std::string WinDevice::getReviewLink() { return std::string(); }
 
-void WinDevice::openURL(const std::string& address) { launcher().open(address); }
+std::string WinDevice::addressToOpenByHand(const std::string& address) {
+    std::string shown = address.substr(0, address.find('?'));
+    const std::string mail = "mailto:";
+    if (shown.size() >= mail.size() && toLower(shown.substr(0, mail.size())) == mail) shown.erase(0, mail.size());
+    return shown;
+}
+
+std::string WinDevice::addressLines(const std::string& address) {
+    // the lines break after a "/" of the path (or where a part alone is too long)
+    const auto letters = [](const std::string& text) {
+        std::size_t n = 0;
+        for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    std::string lines, line, part;
+    const auto endPart = [&]() {
+        if (!line.empty() && letters(line) + letters(part) > kAddressLineLetters) {
+            lines += line + "\n";
+            line.clear();
+        }
+        line += part;
+        part.clear();
+    };
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(address[i]);
+        // a letter's first byte starts a new letter: a part too long ends before it
+        if ((c & 0xC0) != 0x80 && letters(part) == kAddressLineLetters) endPart();
+        part += address[i];
+        // (the "//" after the scheme stays with the host)
+        const bool slashes = (i > 0 && address[i - 1] == '/') || (i + 1 < address.size() && address[i + 1] == '/');
+        if (c == '/' && !slashes) endPart();
+    }
+    endPart();
+    return lines + line;
+}
+
+std::string WinDevice::openByHandMessage(const std::string& address) {
+    Localization* texts = Localization::instance();
+    const std::string format = texts ? texts->getString("MESSAGEBOX_OPEN_BY_HAND") : "MESSAGEBOX_OPEN_BY_HAND";
+    return safeFormat(format, {FormatArg(addressLines(addressToOpenByHand(address)))});
+}
+
+void WinDevice::openURL(const std::string& address) {
+    if (launcher().open(address)) return;
+    // a refused address (no web or mail address) was never the player's to open
+    if (!Launcher::isAllowedAddress(address)) return;
+    // no browser or mail program could be started: a press that did nothing is told, with
+    // the address to open by hand
+    Application* app = Application::instance();
+    if (app && app->isMainThread())
+        app->showMessageBox(nullptr, 0, openByHandMessage(address), "DISMISS", std::string());
+}
 
 void WinDevice::openWebPage(const std::string& address) { openURL(address); }
 

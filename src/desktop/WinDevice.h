@@ -43,8 +43,21 @@ public:
 
     // --- wiring --------------------------------------------------------------------------
     void setConfig(Config* config) { config_ = config; }
-    // Not owned; null: the system launcher ("xdg-open").
+    // Not owned; null: the system launcher ("xdg-open"). Every address the game opens (links,
+    // web pages, mail) goes to it through openURL; when it cannot hand over an address it allows,
+    // the application's message box tells the player the address to open by hand.
     void setLauncher(Launcher* launcher) { launcher_ = launcher; }
+    // The address as that box shows it: without its query ("?" and what follows), which only
+    // carries the game's own parameters and would make it too long to read and type; a mail
+    // address without "mailto:" and its subject and body.
+    static std::string addressToOpenByHand(const std::string& address);
+    // The address in lines of at most kAddressLineLetters letters, each ending after a "/" of
+    // its path where it can, so that the box shows it at its font's size.
+    static constexpr std::size_t kAddressLineLetters = 40;
+    static std::string addressLines(const std::string& address);
+    // The box's message: "MESSAGEBOX_OPEN_BY_HAND" translated, its "%s" filled with the
+    // address as shown, in lines.
+    static std::string openByHandMessage(const std::string& address);
     // Not owned; null: the device's own clipboard (the system one when a display allows).
     void setClipboard(Clipboard* clipboard) { clipboard_ = clipboard; }
     // Not owned; null: the framework's window.

@@ -61,9 +61,11 @@ void StaticHintItem::prepare() {
     const Watch self = watch();
     Widget::prepare();
     if (!self) return;
-    for (const char* name : {"use_enable", "use_disable", "buy"}) {
+    for (const char* name : {"use_enable", "buy"}) {
         if (JButton* button = dynamic_cast<JButton*>(findChild(name, true))) button->setDelegate(this);
     }
+    // a used-up hint's button only says so: the buy button beside it offers more
+    if (JButton* usedUp = dynamic_cast<JButton*>(findChild("use_disable", true))) usedUp->setEnabled(false);
     const bool ad = canShowAdHint();
     if (!self) return;
     if (Widget* panel = findChild("hint_for_ad_" + getName(), true)) {
@@ -142,7 +144,7 @@ void StaticHintItem::onButtonClick(JButton* button) {
     const std::string& name = button->getName();
     if (name == "use_enable") {
         delegate->onHintChosen(n);
-    } else if (name == "buy" || name == "use_disable") {
+    } else if (name == "buy") {
         Application* application = Application::instance();
         if (!application) return;
         application->getMessageLists().add("q_scroll_to_element", shopScrollMessage(n));

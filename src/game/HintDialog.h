@@ -38,8 +38,10 @@ public:
     StaticHintItem();
     ~StaticHintItem() override;
 
-    // The widget's preparation; the item becomes the delegate of its buttons; the use buttons
-    // or the ad panel are shown depending on whether an ad can grant the hint; then refresh.
+    // The widget's preparation; the item becomes the delegate of its buttons, and the use
+    // button of a used-up hint ("use_disable", greyed, saying so) takes no press; the use
+    // buttons or the ad panel are shown depending on whether an ad can grant the hint; then
+    // refresh.
     void prepare() override;
     // The widget's update, then refresh.
     void update(double& elapsed) override;
@@ -49,7 +51,7 @@ public:
     // Whether an ad can grant this hint now: none is left, ads may grant it, and an ad
     // provider answered the request with available.
     bool canShowAdHint();
-    // JButtonDelegate: use, buy (or the disabled use button) and the ad button.
+    // JButtonDelegate: use, buy and the ad button.
     void buttonClicked(JButton* button) override { onButtonClick(button); }
     void onButtonClick(JButton* button);
 

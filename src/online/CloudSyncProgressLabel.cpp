@@ -21,8 +21,9 @@ void QJCloudSyncProgressLabel::setProgress(const std::pair<int, int>& counts) {
     showCounts();
 }
 
-std::string QJCloudSyncProgressLabel::countText(int n, const std::string& key) {
-    if (n < 0) return "? " + translated("MESSAGEBOX_CLOUD_ELEMENTS") + " " + translated(key);
+std::string QJCloudSyncProgressLabel::countText(int n, const std::string& key, const std::string& unknownKey) {
+    // a count not known is said in words ("Quests: unknown"), never a bare "?"
+    if (n < 0) return translated(unknownKey);
     return std::to_string(n) + " " + pluralLocalizedString(n, "ELEMENTS") + " " + translated(key);
 }
 
@@ -31,12 +32,13 @@ void QJCloudSyncProgressLabel::showCounts() {
         const char* child;
         int count;
         const char* key;
-    } rows[] = {{"main_game", mainCount_, "MESSAGEBOX_CLOUD_MAIN_GAME_ELEMENTS"},
-                {"quests", questCount_, "MESSAGEBOX_CLOUD_QUESTS_ELEMENTS"}};
+        const char* unknownKey;
+    } rows[] = {{"main_game", mainCount_, "MESSAGEBOX_CLOUD_MAIN_GAME_ELEMENTS", "MESSAGEBOX_CLOUD_MAIN_GAME_UNKNOWN"},
+                {"quests", questCount_, "MESSAGEBOX_CLOUD_QUESTS_ELEMENTS", "MESSAGEBOX_CLOUD_QUESTS_UNKNOWN"}};
     for (const auto& row : rows) {
         Label* label = findLabel(this, row.child, true);
         if (!label) continue;
-        label->setText(false, countText(row.count, row.key));
+        label->setText(false, countText(row.count, row.key, row.unknownKey));
         label->setVisible(true);
     }
 }

@@ -4,8 +4,9 @@
 // (main-game elements, quest elements) pair of the local and of the cloud save.
 //
 // QJCloudSyncProgressLabel (tag "CloudSyncProgressLabel") shows the pair in its descendant
-// labels "main_game" and "quests": "<n> <elements> <what>", or "? <elements> <what>" for an
-// unknown (negative) count; the texts are translated when a localisation is loaded.
+// labels "main_game" and "quests": "<n> <elements> <what>", or for an unknown (negative) count
+// the row's own words ("Main game: unknown"); the texts are translated when a localisation is
+// loaded.
 #include <utility>
 
 #include "gui/Widget.h"
@@ -27,8 +28,9 @@ public:
     int getMainCount() const { return mainCount_; }
     int getQuestCount() const { return questCount_; }
 
-    // The text shown for a count n with the key of what is counted.
-    static std::string countText(int n, const std::string& key);
+    // The text shown for a count n with the key of what is counted, and the key of the text
+    // shown when the count is not known (n negative).
+    static std::string countText(int n, const std::string& key, const std::string& unknownKey);
 
 private:
     void showCounts();

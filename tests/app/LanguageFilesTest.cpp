@@ -2,7 +2,8 @@
 // text wins otherwise depends on the order a folder is listed in), but for a file that names
 // platforms, whose texts override the general ones on purpose; and the Russian texts write
 // "OK" in Cyrillic letters, as every Russian button does; the unlock box names the mana bank
-// as its page is titled; the wheel names its sectors in lower case.
+// as its page is titled; the wheel names its sectors in lower case; the hint page's sentence
+// names any element in the nominative.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -127,4 +128,15 @@ TEST(LanguageFiles, TheWheelsSectorsAreNamedInLowerCase) {
                     << language << " " << key << " at " << count << ": \"" << pluralLocalizedString(count, key) << "\"";
         }
     }
+}
+
+// The hint page's sentence names any element: Russian declines a name after a verb ("получить
+// Энергия" wants "Энергию"), and the names are in the nominative, so the sentence sets the name
+// off in quotes or after a colon, where the nominative is right for every name.
+TEST(LanguageFiles, TheHintSentenceTakesAnyElementsNameAsItStands) {
+    const auto keys = languageDefinitions("RU");
+    ASSERT_TRUE(keys.count("HINT1_WHATIF"));
+    const std::string sentence = keys.at("HINT1_WHATIF").front().text;
+    EXPECT_TRUE(sentence.find("«%s»") != std::string::npos || sentence.find(": %s") != std::string::npos)
+        << "\"" << sentence << "\" puts the name where Russian declines it: set it off in quotes or after a colon";
 }

@@ -187,28 +187,49 @@ TEST_F(HintDialogTest, ItemsShowTheirAmountsAndTheRechargeOfAnEmptyHint) {
     Localization::setInstance(nullptr);
 }
 
-// The button of a used-up hint is never a blank box: in every window shape it says that none is
-// left, also while the hint recharges (the time beside it tells when the next one comes).
-TEST_F(HintDialogTest, AUsedUpHintsButtonSaysSoAlsoWhileItRecharges) {
+// The button of a used-up hint is never a blank box nor a bare "no": in every window shape and
+// both languages it says the hint is used up, also while the hint recharges (the time beside it
+// tells when the next one comes), and it is greyed and takes no press (the buy button beside it
+// offers more).
+TEST_F(HintDialogTest, AUsedUpHintsButtonSaysSoGreyedAlsoWhileItRecharges) {
     app->getConfig()->setUInt("commodity_hint2_reload_time", 60);
     app->getConfig()->setUInt("hint2_timeout", static_cast<uint32_t>(clockNow + 15));
-    for (const char* aspect : {"1366x768", "1024x768", "768x1366"}) {
-        app->setAspectFolder(aspect);
-        std::unique_ptr<HintDialog> dialog = openDialog();
-        for (const char* item : {"2", "3"}) {  // the second recharges, the third does not
-            SCOPED_TRACE(std::string(aspect) + " item " + item);
-            Widget* button = child(dialog.get(), std::string(item) + "/use_disable");
-            ASSERT_NE(button, nullptr);
-            ASSERT_TRUE(button->isVisible());
-            std::vector<std::string> said;
-            for (Widget* part : button->children()) {
-                Label* label = dynamic_cast<Label*>(part);
-                if (label && label->isVisible() && !label->getText().empty()) said.push_back(label->getText());
+    const struct {
+        const char* language;
+        const char* says;
+    } languages[] = {{"EN", "Used up"}, {"RU", "Закончилась"}};
+    for (const auto& language : languages) {
+        Localization strings(kData + "/localization", "EN");
+        utf8::CharacterSet characters;
+        strings.setLanguage(language.language, characters);
+        Localization::setInstance(&strings);
+        for (const char* aspect : {"1366x768", "1024x768", "768x1366"}) {
+            app->setAspectFolder(aspect);
+            std::unique_ptr<HintDialog> dialog = openDialog();
+            for (const char* item : {"2", "3"}) {  // the second recharges, the third does not
+                SCOPED_TRACE(std::string(language.language) + " " + aspect + " item " + item);
+                auto* button = dynamic_cast<JButton*>(child(dialog.get(), std::string(item) + "/use_disable"));
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(button->isVisible());
+                EXPECT_FALSE(button->isEnabled());
+                std::vector<std::string> said;
+                for (Widget* part : button->children()) {
+                    Label* label = dynamic_cast<Label*>(part);
+                    if (label && label->isVisible() && !label->getText().empty())
+                        said.push_back(strings.getString(label->getText()));
+                }
+                EXPECT_EQ(said, std::vector<std::string>{language.says});
+                // a press on it opens nothing
+                const ofRectangle frame = button->getFrame();
+                const ofPoint middle(frame.x + frame.width / 2, frame.y + frame.height / 2);
+                button->touchDown(middle);
+                button->touchUp(middle);
+                EXPECT_FALSE(app->getMessageLists().hasMessages("q_scroll_to_element"));
             }
-            EXPECT_EQ(said, std::vector<std::string>{"HINT_NONE_LEFT"});
+            EXPECT_TRUE(shown(dialog.get(), "2/time")) << aspect;
+            dialog->unload();
         }
-        EXPECT_TRUE(shown(dialog.get(), "2/time")) << aspect;
-        dialog->unload();
+        Localization::setInstance(nullptr);
     }
 }
 

@@ -1,5 +1,5 @@
 // The cloud save dialog's progress label: the counts in its "main_game" and "quests" labels,
-// with the language's number forms and an unknown count shown as "?".
+// with the language's number forms and an unknown count said in words.
 #include "online/CloudSyncProgressLabel.h"
 
 #include <gtest/gtest.h>
@@ -76,17 +76,29 @@ TEST_F(CloudSyncProgressLabelTest, CountsUseTheLanguagesNumberForms) {
     EXPECT_EQ(textOf(*root, "quests"), "5 elements in quests");
 }
 
-TEST_F(CloudSyncProgressLabelTest, UnknownCountsShowAQuestionMark) {
-    useLanguage("EN");
+// A count the box does not know (a save that could not be read) is said in words, no "?".
+TEST_F(CloudSyncProgressLabelTest, UnknownCountsAreSaidInWords) {
+    const struct {
+        const char* language;
+        const char* mainGame;
+        const char* quests;
+    } cases[] = {{"EN", "Main game: unknown", "Quests: unknown"},
+                 {"RU", "Основная игра: неизвестно", "Квесты: неизвестно"}};
     std::unique_ptr<Widget> root = loadWidget(kDialog);
-    label(*root)->setProgress({-1, -1});
-    EXPECT_EQ(textOf(*root, "main_game"), "? elements in the main game");
-    EXPECT_EQ(textOf(*root, "quests"), "? elements in quests");
+    for (const auto& c : cases) {
+        useLanguage(c.language);
+        label(*root)->setProgress({-1, -1});
+        EXPECT_EQ(textOf(*root, "main_game"), c.mainGame);
+        EXPECT_EQ(textOf(*root, "quests"), c.quests);
+        label(*root)->setProgress({-1, 3});
+        EXPECT_EQ(textOf(*root, "main_game"), c.mainGame);
+        EXPECT_EQ(textOf(*root, "quests").find('?'), std::string::npos) << textOf(*root, "quests");
+    }
 }
 
 TEST_F(CloudSyncProgressLabelTest, WithoutLocalisationTheKeysAreShown) {
-    EXPECT_EQ(QJCloudSyncProgressLabel::countText(-3, "K"), "? MESSAGEBOX_CLOUD_ELEMENTS K");
-    EXPECT_EQ(QJCloudSyncProgressLabel::countText(2, "K"), "2 ELEMENTS K");
+    EXPECT_EQ(QJCloudSyncProgressLabel::countText(-3, "K", "U"), "U");
+    EXPECT_EQ(QJCloudSyncProgressLabel::countText(2, "K", "U"), "2 ELEMENTS K");
 }
 
 TEST_F(CloudSyncProgressLabelTest, PreparingShowsTheCountsAndAMissingLabelIsSkipped) {

@@ -2,7 +2,9 @@
 // window shape and language: the shop list's titles and descriptions stay inside their rows,
 // the sale's badge word inside the badge, and a quest board entry's story with the longest
 // goal line above the entry's rewards, its skip button's price, and the play menu's episode
-// banner's texts from the demo server's campaigns. A text may draw smaller where its box lets it
+// banner's texts from the demo server's campaigns, the hint page's sentence with every element's
+// name, the hint dialog's used-up button, the cloud box's unknown counts and the box that gives
+// an address to open by hand. A text may draw smaller where its box lets it
 // (fit_height, or a word wider than the box), but its ink stays in the box.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -17,10 +19,13 @@
 #include <vector>
 
 #include "DemoFontsTest.h"
+#include "desktop/WinDevice.h"
 #include "gui/Label.h"
+#include "online/CloudSyncProgressLabel.h"
 #include "gui/ScrollView.h"
 #include "playfield/StatusBarWidgets.h"
 #include "rpg/Experience.h"
+#include "screens/LayoutHint1.h"
 #include "screens/MiniShopWidgets.h"
 #include "utils/SafeFormat.h"
 #include "utils/Utf8.h"
@@ -1152,6 +1157,87 @@ TEST_F(DemoTextsFit, EveryPortraitTextHasAReadableFont) {
         }
     }
     EXPECT_GT(texts, 100);
+}
+
+// Texts that name what they are given: the hint page's sentence with each element's name (the
+// page and the right pane's panel), the used-up hint's button, the cloud box's counts it does not
+// know, and the box that tells an address to open by hand with each address the game opens (the
+// encyclopedia's links, the maker's pages, the support page), in every shape and both languages.
+// The address box's message may not be drawn smaller: an address is read and typed from it.
+TEST_F(DemoTextsFit, TheTextsThatNameWhatTheyAreGivenStayInTheirBoxes) {
+    std::vector<std::string> addresses = {"https://support.reagent-game.example/feedback?v=1",
+                                          "https://vantrel.example/games/tessel-wisklings/#all",
+                                          "mailto:support@reagent-game.example?subject=Hello"};
+    for (const char* language : kFitLanguages) {
+        TiXmlDocument links;
+        ASSERT_TRUE(loadXmlFile(&links, kFitData + "/localization/" + language + "/knowledge.xml"));
+        for (const TiXmlElement* s = fitChildElement(links.RootElement(), "String"); s; s = s->NextSiblingElement("String"))
+            if (s->GetText()) addresses.push_back(s->GetText());
+    }
+    ASSERT_GT(addresses.size(), 20u);
+    // every element of the episodes, by its key
+    std::vector<std::string> elementKeys;
+    for (const char* episode : {"main_game_1", "main_game_2", "puzzle_snow"}) {
+        TiXmlDocument list;
+        ASSERT_TRUE(loadXmlFile(&list, kFitData + "/episodes/" + episode + "/elements.xml")) << episode;
+        for (const TiXmlElement* e = fitChildElement(list.RootElement(), "Element"); e; e = e->NextSiblingElement("Element"))
+            if (e->GetText()) elementKeys.push_back(e->GetText());
+    }
+    ASSERT_GT(elementKeys.size(), 20u);
+    const char* const cloudBoxes[] = {"message_box_cloud_sync_server.xml", "message_box_cloud_sync_no_server.xml",
+                                      "message_box_cloud_sync_server_steam.xml"};
+    for (const char* language : kFitLanguages) {
+        switchLanguage(language);
+        std::vector<std::string> sentences;
+        for (const std::string& key : elementKeys) sentences.push_back(LayoutHint1::sentenceFor(text("HINT1_WHATIF"), text(key)));
+        const std::vector<std::string> unknownCounts = {
+            QJCloudSyncProgressLabel::countText(-1, "MESSAGEBOX_CLOUD_MAIN_GAME_ELEMENTS", "MESSAGEBOX_CLOUD_MAIN_GAME_UNKNOWN"),
+            QJCloudSyncProgressLabel::countText(-1, "MESSAGEBOX_CLOUD_QUESTS_ELEMENTS", "MESSAGEBOX_CLOUD_QUESTS_UNKNOWN")};
+        std::vector<std::string> openByHand;
+        for (const std::string& address : addresses) openByHand.push_back(WinDevice::openByHandMessage(address));
+        for (const char* shape : kFitShapes) {
+            useShapeFonts(shape, language);
+            const struct {
+                std::string file, name;
+                const std::vector<std::string>& shown;
+            } boxes[] = {
+                {"hint_screen.xml", "whatif", sentences},
+                {"hint_panel.xml", "whatif", sentences},
+                {"hint/hint.xml", "used_up", {text("HINT_USED_UP")}},
+                {std::string("message_box/") + cloudBoxes[0], "main_game", unknownCounts},
+                {std::string("message_box/") + cloudBoxes[1], "quests", unknownCounts},
+                {std::string("message_box/") + cloudBoxes[2], "main_game", unknownCounts},
+            };
+            for (const auto& box : boxes) {
+                const std::string where = std::string(language) + " " + shape + " " + box.file + " " + box.name;
+                TiXmlDocument page;
+                if (!loadXmlFile(&page, kFitData + "/aspect/" + shape + "/" + box.file)) {
+                    EXPECT_EQ(box.file, "hint_panel.xml") << where << ": no such file";  // portrait has no pane
+                    continue;
+                }
+                const TiXmlElement* e = fitChild(page.RootElement(), box.name);
+                ASSERT_NE(e, nullptr) << where;
+                for (const std::string& one : box.shown) expectFits(e, one, where);
+            }
+            // the address box's message in the field that holds it, at its own size
+            TiXmlDocument messageBox;
+            ASSERT_TRUE(loadXmlFile(&messageBox, kFitData + "/aspect/" + shape + "/message_box/message_box.xml")) << shape;
+            const TiXmlElement* field = fitChild(messageBox.RootElement(), "message_field");
+            const TiXmlElement* message = fitChild(messageBox.RootElement(), "message");
+            ASSERT_TRUE(field && message) << shape;
+            TiXmlElement sized(*message);
+            sized.SetAttribute("height", getXmlAttribute(field, "height", std::string()));
+            for (const std::string& one : openByHand) {
+                const std::string where = std::string(language) + " " + shape + " address box";
+                expectFits(&sized, one, where);
+                std::unique_ptr<Label> label(new Label());
+                label->loadXml("message_box.xml", &sized);
+                label->setText(false, one);
+                label->relayout(0, true);
+                EXPECT_EQ(label->getFitScale(), 1.0f) << where << ": \"" << one << "\" is drawn smaller";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -70,8 +70,17 @@ std::vector<std::string> RecordingLauncher::addresses() {
     return addresses_;
 }
 
+void RecordingLauncher::setFailing(bool failing) {
+    ScopedLock guard(lock_);
+    failing_ = failing;
+}
+
 bool RecordingLauncher::launch(const std::string& address) {
     ScopedLock guard(lock_);
+    if (failing_) {
+        ofLog(OF_ERROR, "Launcher: could not start the recording browser");
+        return false;
+    }
     addresses_.push_back(address);
     return true;
 }

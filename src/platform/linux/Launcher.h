@@ -30,10 +30,12 @@ protected:
     bool launch(const std::string& address) override;
 };
 
-// Keeps the allowed addresses instead of opening them (tests, headless runs).
+// Keeps the allowed addresses instead of opening them (tests, headless runs). Made to fail, it
+// stands for a machine where no browser can be started: it keeps nothing and answers false.
 class RecordingLauncher : public Launcher {
 public:
     std::vector<std::string> addresses();
+    void setFailing(bool failing);
 
 protected:
     bool launch(const std::string& address) override;
@@ -41,4 +43,5 @@ protected:
 private:
     Mutex lock_;
     std::vector<std::string> addresses_;
+    bool failing_ = false;
 };
