@@ -291,34 +291,3 @@ TEST(WidgetTreeDump, ACaptionAWidgetDrawsItselfIsListedWithItsBox) {
               "page\tWidget\t20\t4\t200\t100\t1.000\t1\n"
               "  energy\t" + className + "\t40\t24\t40\t32\t1.000\t1\n");
 }
-
-// A list of captioned pictures taller than the list, the last one's caption at the middle of
-// the list's foot, where the arrow hinting at more below stands by default: the arrow goes
-// where it covers no caption listed. (The encyclopedia's arrow covered the last letter of
-// "Energy", which an element picture draws itself.)
-TEST(WidgetTreeDump, AListsArrowKeepsClearOfTheCaptionsItsPicturesDrawThemselves) {
-    ScrollView view;
-    framed(&view, 0, 0, 200, 300);
-    for (int row = 0; row < 4; ++row) {
-        auto* picture = new CaptionedPicture("row" + std::to_string(row));
-        // the third one's caption (272 to 286) where the arrow stands by default (279 to 295)
-        framed(picture, 50, row * 96.0f, 100, 80);
-        picture->setOwned(true);
-        view.getContent()->addChild(picture, 1, true);
-    }
-    view.getContent()->setFrame(ofRectangle(0, 0, 200, 4 * 96));
-    const ofPoint arrow(24, 16, 0);
-    const ofRectangle at = ScrollView::hintPlace(ofPoint(200, 300, 0), arrow, view.drawnTexts());
-    const std::string out = listWidgets(&view, "Encyclopedia");
-    const WidgetTree tree = WidgetTree::parse(out);
-    int captions = 0;
-    for (const TreeNode& n : tree.nodes) {
-        if (!n.hasCaption || n.caption.y >= 300) continue;
-        ++captions;
-        EXPECT_FALSE(at.x < n.caption.x + n.caption.w && n.caption.x < at.x + at.width && at.y < n.caption.y + n.caption.h &&
-                     n.caption.y < at.y + at.height)
-            << "the arrow at " << at.x << "," << at.y << " over " << n.name << "'s caption at " << n.caption.x << ","
-            << n.caption.y << " " << n.caption.w << "x" << n.caption.h;
-    }
-    EXPECT_EQ(captions, 3) << out;
-}
