@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -290,4 +291,52 @@ TEST(WidgetTreeDump, ACaptionAWidgetDrawsItselfIsListedWithItsBox) {
               "page\tEncyclopedia\n"
               "page\tWidget\t20\t4\t200\t100\t1.000\t1\n"
               "  energy\t" + className + "\t40\t24\t40\t32\t1.000\t1\n");
+}
+
+// The listing's check of a list's arrow hinting at more below, against its rows: only while a
+// shown row lies below the part the list draws its rows in (a pixel of rounding aside), and
+// over no part of it. The first case is the portrait shop scrolled to its last row, whose arrow
+// stood inside that row.
+TEST(WidgetTreeDump, AListsArrowIsJudgedAgainstItsRows) {
+    struct Case {
+        const char* what;
+        const char* list;  // the list's flags
+        const char* rows;  // its rows' lines: name, y, height, shown
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"at the end, the arrow inside the last row", "list cut:11,72,410,333 scroll_arrow:205,388,22,14",
+         "chest 308 48 1\nlast 356 49 1\n",
+         {"the scroll arrow at 205,388 22x14 while the list shows its end (no row below its rows' part 11,72 "
+          "410x333)",
+          "the scroll arrow at 205,388 22x14 over the row \"last\" drawn at 11,356 410x49"}},
+        {"rows below, the arrow in a strip of its own", "list cut:11,72,410,307 scroll_arrow:205,388,22,14",
+         "chest 353 48 1\nlast 401 48 1\n", {}},
+        {"a row a pixel past the strip's top is rounding", "list cut:11,72,410,307 scroll_arrow:205,388,22,14",
+         "last 331 49 1\n",
+         {"the scroll arrow at 205,388 22x14 while the list shows its end (no row below its rows' part 11,72 "
+          "410x307)"}},
+        {"only a hidden row below", "list cut:11,72,410,307 scroll_arrow:205,388,22,14",
+         "chest 320 48 1\nhidden 401 48 0\n",
+         {"the scroll arrow at 205,388 22x14 while the list shows its end (no row below its rows' part 11,72 "
+          "410x307)"}},
+        {"no part listed: the list's box, under the arrow", "list scroll_arrow:205,388,22,14", "low 420 48 1\n",
+         {"the scroll arrow at 205,388 22x14 over the list's rows' part 11,72 410x333"}},
+        {"no arrow at the end", "list cut:11,72,410,333", "last 356 49 1\n", {}},
+    };
+    for (const Case& c : cases) {
+        std::string listing = "page\tShop\nscroll_field\tScrollView\t11\t72\t410\t333\t1.000\t1\t\t" + std::string(c.list) + "\n";
+        std::istringstream rows(c.rows);
+        std::string name;
+        int y = 0, h = 0, shown = 0;
+        while (rows >> name >> y >> h >> shown)
+            listing += "  " + name + "\tSPentagramItem\t11\t" + std::to_string(y) + "\t410\t" + std::to_string(h) +
+                       "\t1.000\t" + std::to_string(shown) + "\n";
+        std::vector<std::string> got;
+        for (const ScrollArrowFault& fault : scrollArrowFaults(WidgetTree::parse(listing))) {
+            EXPECT_EQ(fault.list, 0) << c.what;
+            got.push_back(fault.what);
+        }
+        EXPECT_EQ(got, c.faults) << c.what << "\n" << listing;
+    }
 }
