@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "graphics/ImageManager.h"
 #include "graphics/ScalingImage.h"
@@ -14,9 +13,6 @@
 #include "core/Event.h"
 #include "gui/GuiServices.h"
 #include "core/EventDispatcher.h"
-#include "gui/JImage.h"
-#include "gui/DrawnCaption.h"
-#include "gui/Label.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 #include "utils/ResourcePath.h"
@@ -498,7 +494,7 @@ WidgetMatrix ScrollView::squeezeOf(const Widget* item) const {
     if (clip_ || !item || item->getParent() != content_) return WidgetMatrix();
     const ofRectangle own = item->getFrame();
     const ofPoint cp = content_->getPosition();
-    const ofRectangle bounds = getBounds();
+    const ofRectangle bounds = rowsArea();
     ofRectangle r = own;
     r.x += cp.x;
     r.y += cp.y;
@@ -547,19 +543,16 @@ void ScrollView::drawSelf() {
 
     const float b = ScreenScale::instance().baseFactor;
     const ofPoint cp = content_->getPosition();
-    const ofRectangle bounds = getBounds();
+    // the items are drawn above the arrow's strip while the arrow hints at more below
+    const ofRectangle area = rowsArea();
     auto visible = [&](Widget* item) {
         ofRectangle r = item->getFrame();
         r.x += cp.x;
         r.y += cp.y;
-        return overlaps(r, bounds);
+        return overlaps(r, area);
     };
     if (clip_) {
-        // cut above the arrow's strip while the arrow hints at more below
-        const ofPoint arrow = arrowDownImage_ ? ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0)
-                                              : ofPoint(0, 0, 0);
-        const ofRectangle area = itemsArea(arrow);
-        const bool narrowed = area.height < bounds.height;
+        const bool narrowed = area.height < getBounds().height;
         if (narrowed) {
             ofPushScissor();
             ScreenScale::instance().setClipRect(WidgetTransform::transformRect(area, globalTransform(this)));
@@ -607,127 +600,41 @@ void ScrollView::drawSlider() {
 }
 
 void ScrollView::drawScrollHint() {
-    if (!showHint_ || !arrowDownImage_ || draggedVertically_ || atEnd_) return;
+    const ofPoint size = hintSize();
+    if (!(size.y > 0) || !hasMoreBelow()) return;
     const double pulse = std::cos(hintTime_ / 200.0) * 0.5 + 0.5;
     ofSetColor(255, 255, 255, static_cast<int>(pulse * 255.0 * getAlpha()));
-    const ofRectangle at = hintRect(ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0));
+    const ofRectangle at = hintRect(size);
     arrowDownImage_->draw(at.x, at.y);
     drawnHint_ = at;
     ofSetColor(255, 255, 255, 255);
 }
-
-namespace {
-
-void addDrawnTexts(Widget* widget, const WidgetMatrix& toView, std::vector<ofRectangle>& out) {
-    if (!widget || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
-    const WidgetMatrix placed = toView * Widget::globalTransform(widget);
-    if (auto* label = dynamic_cast<Label*>(widget)) {
-        if (!label->getText().empty() || !label->getResolvedText().empty()) {
-            const ofRectangle ink = label->drawnTextBox();
-            out.push_back(WidgetTransform::transformRect(ink.width > 0 && ink.height > 0 ? ink : label->getBounds(), placed));
-        }
-    }
-    // a text a widget draws by itself (an element picture's name)
-    if (auto* captioned = dynamic_cast<DrawnCaption*>(widget)) {
-        const ofRectangle caption = captioned->captionBox();
-        if (caption.width > 0 && caption.height > 0) out.push_back(WidgetTransform::transformRect(caption, placed));
-    }
-    for (Widget* child : widget->children()) addDrawnTexts(child, toView, out);
-}
-
-// The pictures of an item (images and buttons) but its background, one as wide as the item.
-void addDrawnPictures(Widget* widget, const WidgetMatrix& toView, float itemWidth, std::vector<ofRectangle>& out) {
-    if (!widget || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
-    auto* picture = dynamic_cast<JImage*>(widget);
-    const ofRectangle bounds = widget->getBounds();
-    if (picture && (!picture->getImagePath().empty() || picture->getImage()) && bounds.width < itemWidth * 0.9f &&
-        bounds.width > 0 && bounds.height > 0)
-        out.push_back(WidgetTransform::transformRect(bounds, toView * Widget::globalTransform(widget)));
-    for (Widget* child : widget->children()) addDrawnPictures(child, toView, itemWidth, out);
-}
-
-}  // namespace
 
 bool ScrollView::hasMoreBelow() const {
     if (!scrollVertical_ || !showHint_ || content_->getFrame().height <= getFrame().height) return false;
     const ofPoint cp = content_->getPosition();
     const float height = getBounds().height;
     for (Widget* item : content_->children())
-        if (!item->isHiddenByCondition() && item->getFrame().y + item->getFrame().height + cp.y > height + 0.5f)
-            return true;
+        if (item->isVisible() && item->getFrame().y + item->getFrame().height + cp.y > height + 0.5f) return true;
     return false;
+}
+
+ofPoint ScrollView::hintSize() const {
+    if (!showHint_ || !scrollVertical_ || !arrowDownImage_ || draggedVertically_) return ofPoint(0, 0, 0);
+    return ofPoint(arrowDownImage_->getWidth(), arrowDownImage_->getHeight(), 0);
 }
 
 ofRectangle ScrollView::itemsArea(const ofPoint& arrowSize) const {
     ofRectangle area = getBounds();
-    if (!clip_ || !(arrowSize.y > 0) || !hasMoreBelow()) return area;
+    if (!(arrowSize.y > 0) || !hasMoreBelow()) return area;
     area.height = std::max(0.0f, area.height - arrowSize.y - 2 * kHintFootGap);
     return area;
 }
 
+ofRectangle ScrollView::rowsArea() const { return itemsArea(hintSize()); }
+
 ofRectangle ScrollView::hintRect(const ofPoint& arrowSize) const {
     const ofRectangle layout = getXmlRect();
-    // a view that clips keeps the arrow's strip at its foot free of items: the arrow at its middle
-    if (itemsArea(arrowSize).height < getBounds().height) return hintPlace(ofPoint(layout.width, layout.height, 0), arrowSize, {});
-    // off the texts and pictures of the rows at the foot
-    std::vector<ofRectangle> taken = drawnTexts();
-    const std::vector<ofRectangle> pictures = drawnPictures();
-    taken.insert(taken.end(), pictures.begin(), pictures.end());
-    return hintPlace(ofPoint(layout.width, layout.height, 0), arrowSize, taken);
-}
-
-std::vector<std::pair<Widget*, WidgetMatrix>> ScrollView::drawnItems() const {
-    std::vector<std::pair<Widget*, WidgetMatrix>> out;
-    const ofRectangle bounds = getBounds();
-    const ofPoint cp = content_->getPosition();
-    // the view's own units from the global space
-    const WidgetMatrix fromGlobal = WidgetTransform::inverse(Widget::globalTransform(const_cast<ScrollView*>(this)));
-    for (Widget* item : content_->children()) {
-        ofRectangle r = item->getFrame();
-        r.x += cp.x;
-        r.y += cp.y;
-        if (item->isHiddenByCondition() || !overlaps(r, bounds)) continue;
-        out.emplace_back(item, squeezeOf(item) * fromGlobal);
-    }
-    return out;
-}
-
-std::vector<ofRectangle> ScrollView::drawnPictures() const {
-    std::vector<ofRectangle> out;
-    for (const auto& drawn : drawnItems())
-        for (Widget* child : drawn.first->children())
-            addDrawnPictures(child, drawn.second, drawn.first->getFrame().width, out);
-    return out;
-}
-
-std::vector<ofRectangle> ScrollView::drawnTexts() const {
-    std::vector<ofRectangle> out;
-    for (const auto& drawn : drawnItems()) addDrawnTexts(drawn.first, drawn.second, out);
-    return out;
-}
-
-ofRectangle ScrollView::hintPlace(const ofPoint& viewSize, const ofPoint& arrowSize,
-                                  const std::vector<ofRectangle>& texts) {
-    const float w = arrowSize.x, h = arrowSize.y, gap = 3;
-    const float y = viewSize.y - h - kHintFootGap;
-    const float middle = viewSize.x * 0.5f - w * 0.5f;
-    const auto isFree = [&](float x) {
-        const ofRectangle place(x, y, w, h);
-        for (const ofRectangle& t : texts)
-            if (t.width > 0 && t.height > 0 && overlaps(place, t)) return false;
-        return true;
-    };
-    if (isFree(middle)) return ofRectangle(middle, y, w, h);
-    // a free place slid towards the middle until it meets a text stays free: the places worth
-    // trying lie a gap off a text's sides
-    std::vector<float> xs;
-    for (const ofRectangle& t : texts) {
-        xs.push_back(t.x + t.width + gap);
-        xs.push_back(t.x - gap - w);
-    }
-    std::stable_sort(xs.begin(), xs.end(),
-                     [middle](float a, float b) { return std::fabs(a - middle) < std::fabs(b - middle); });
-    for (float x : xs)
-        if (x >= 0 && x + w <= viewSize.x && isFree(x)) return ofRectangle(x, y, w, h);
-    return ofRectangle(middle, y, w, h);
+    return ofRectangle(layout.width * 0.5f - arrowSize.x * 0.5f, layout.height - arrowSize.y - kHintFootGap, arrowSize.x,
+                       arrowSize.y);
 }

@@ -3,12 +3,11 @@
 // through the view's rectangle and moved by dragging, by a fling that goes on with
 // exponential inertia, by the mouse wheel and by requests to bring an item into view. Items
 // can be laid out in a row or a column by the view itself. A vertical slider image fades out
-// after scrolling, a pulsing arrow hints at more content below (off the texts and pictures of
-// the items at the view's foot), and content pulled past
-// either end eases back by half each frame. Items only partly inside the view are drawn
-// squeezed and faded into the visible part, or with clip="1" drawn whole when they overlap
-// the view, cut by its edges, and skipped otherwise (a view that clips keeps a strip at its
-// foot free for the arrow while there is more below).
+// after scrolling, a pulsing arrow hints at more content below (only while an item reaches past
+// the view's foot, until the player drags the view; in a strip at the foot kept free of items
+// meanwhile), and content pulled past either end eases back by half each frame. Items only
+// partly inside the part they are drawn in are drawn squeezed and faded into it, or with
+// clip="1" drawn whole when they overlap it, cut by its edges, and skipped otherwise.
 //
 // XML (after the common widget attributes; children become items):
 //   scroll="ver" | "hor" | "none"     searched for "hor", then "ver", then "none"; absent:
@@ -32,8 +31,6 @@
 //
 // Time is given to update() in milliseconds; main thread only.
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/EventListener.h"
 #include "gui/Widget.h"
@@ -145,37 +142,27 @@ public:
     ScalingImage* getSliderImage() const { return sliderImage_; }
     Widget* getLastItem() const { return lastItem_; }
     // How an item of the content is drawn, in the view's own units: a point where the item
-    // would stand unsqueezed goes to the matrix's image (an item only partly inside the view is
-    // squeezed into the part inside, towards the edge it keeps). The identity for an item
-    // inside the view, one wholly outside it (not drawn), any other widget, and in a view that
-    // clips.
+    // would stand unsqueezed goes to the matrix's image (an item only partly inside the part the
+    // rows are drawn in, rowsArea, is squeezed into the part inside, towards the edge it keeps).
+    // The identity for an item inside that part, one wholly outside it (not drawn), any other
+    // widget, and in a view that clips.
     WidgetMatrix squeezeOf(const Widget* item) const;
-    // The boxes the shown texts of the items drawn cover, in the view's units as drawn
-    // (squeezed): a text's drawn lines once it has drawn them, else its box; the caption a
-    // widget draws itself (DrawnCaption, an element picture's name).
-    std::vector<ofRectangle> drawnTexts() const;
-    // The boxes the shown pictures of the items drawn cover (images and buttons, but an item's
-    // background, a picture nearly as wide as the item), in the view's units as drawn.
-    std::vector<ofRectangle> drawnPictures() const;
-    // Where the arrow hinting at more below, of that size, is drawn: hintPlace in this view's
-    // layout size, off its drawn texts and pictures; in a view that clips, the middle of the
-    // strip kept free for it.
+    // Where the arrow hinting at more below, of that size, is drawn: at the middle of the view's
+    // foot, kHintFootGap above it (in this view's layout size), in the strip kept free for it.
     ofRectangle hintRect(const ofPoint& arrowSize) const;
-    // The part of the view (its own units) its items are drawn in: all of it, but in a view that
-    // clips while items reach past its foot, a strip at the foot as tall as the arrow of that
-    // size and kHintFootGap above and below it is kept free for the arrow (the items are cut
-    // above it, never drawn under the arrow).
+    // The part of the view (its own units) its items are drawn in while it shows an arrow of that
+    // size: all of it, but while items reach past its foot, a strip at the foot as tall as the
+    // arrow and kHintFootGap above and below it is kept free for the arrow (the items are cut,
+    // or squeezed, above it, never drawn under the arrow).
     ofRectangle itemsArea(const ofPoint& arrowSize) const;
-    // Some shown item reaches past the view's foot (a vertical view hinting at more below).
+    // The part the items are drawn in now: itemsArea of the arrow the view shows (none once
+    // the player dragged it, or without an arrow picture).
+    ofRectangle rowsArea() const;
+    // Some shown item reaches past the view's foot (a vertical view hinting at more below): the
+    // arrow shows only then, so not at the end of the list nor when every item fits.
     bool hasMoreBelow() const;
     // The room between the arrow and the view's foot, in units.
     static constexpr float kHintFootGap = 5.0f;
-    // Where the arrow hinting at more below, of that size, is drawn in a view of that size: at
-    // the middle of its foot (5 units above it), or where that covers a text (boxes in the
-    // view's units), at the place along the foot nearest to the middle that covers none, a
-    // few units off them; the middle when no place along the foot is free.
-    static ofRectangle hintPlace(const ofPoint& viewSize, const ofPoint& arrowSize,
-                                 const std::vector<ofRectangle>& texts);
     // Where the arrow hinting at more below was drawn at the last draw, in the view's own
     // units; empty when it was not drawn.
     const ofRectangle& getDrawnHint() const { return drawnHint_; }
@@ -190,9 +177,9 @@ protected:
 
 private:
     void drawItemSqueezed(Widget* item, const ofPoint& contentPosition, float baseFactor);
-    // The items drawn (shown and at least partly inside the view), each with the matrix from
-    // the global space to the view's units as the item is drawn (squeezed).
-    std::vector<std::pair<Widget*, WidgetMatrix>> drawnItems() const;
+    // The size of the arrow hinting at more below that the view shows while there is more
+    // below; zero when it shows none (hints off, no picture, dragged by the player).
+    ofPoint hintSize() const;
 
     ContentWidgetLocal* content_;
     bool dragging_ = false;

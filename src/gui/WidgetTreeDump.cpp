@@ -98,8 +98,8 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     if (const auto* view = dynamic_cast<const ScrollView*>(widget)) {
         flags += (flags.empty() ? "" : " ") + std::string("list");
         if (shown) addBox("scroll_arrow", view->getDrawnHint());
-        // a list that clips its items draws them above the arrow's strip only
-        if (shown && view->isClip()) {
+        // the part it draws its items in: above the arrow's strip while it shows the arrow
+        if (shown) {
             const ofRectangle hint = view->getDrawnHint();
             addBox("cut", view->itemsArea(ofPoint(hint.width, hint.height, 0)));
         }

@@ -9,9 +9,9 @@
 // The indent is two spaces per level below the root. NAME is the widget's name, CLASS its C++
 // class. X, Y, W, H are the box around the widget's bounds after every transform down from
 // its root and the screen's fit, in window pixels (rounded); an item of a scrolled list only
-// partly inside it is drawn squeezed into the part inside (ScrollView::squeezeOf), and its
-// widgets' boxes are the squeezed ones; in a list that clips (clip="1") items are drawn whole and
-// cut by the list's edges, and listed whole. ALPHA is the opacity the widget
+// partly inside the part it draws its items in is drawn squeezed into it (ScrollView::squeezeOf),
+// and its widgets' boxes are the squeezed ones; in a list that clips (clip="1") items are drawn
+// whole and cut by that part's edges, and listed whole. ALPHA is the opacity the widget
 // is drawn with (its own times its ancestors', three decimals). SHOWN is 1 when the widget
 // and its ancestors are visible; a widget that is not shown gets its line, its children none.
 // A text widget adds the text it shows. FLAGS, blank-separated (with an empty TEXT before it
@@ -22,9 +22,10 @@
 // whole turn, by its own rotation or an ancestor's (its box, and a text's INK, are then the
 // upright boxes around it), "caption:X,Y,W,H" for a shown widget that draws a text of its own
 // (DrawnCaption, an element picture's name: the box it may cover, in window pixels), "list"
-// for a scrolled list (a ScrollView, whose items it shows only inside its box) and
-// "scroll_arrow:X,Y,W,H" for a scrolled list that drew its arrow hinting at more below (where,
-// in window pixels). A text widget that has drawn its text adds INK, the box its drawn
+// for a scrolled list (a ScrollView, whose items it shows only inside its box), with
+// "cut:X,Y,W,H", the part of it it draws its items in (all of it, but a strip at its foot while it
+// shows its arrow), and "scroll_arrow:X,Y,W,H" for a scrolled list that drew its arrow hinting at
+// more below (where, in window pixels: in that strip). A text widget that has drawn its text adds INK, the box its drawn
 // lines cover ("X,Y,W,H" in window pixels, each line from its first to its last character, a
 // line height tall), and each drawn LINE (the text as wrapped), after FLAGS (an empty one when
 // it has none). Tabs, line breaks and other control characters in

@@ -31,7 +31,9 @@
 //   and an element picture's caption under any part of its arrow, the others under the middle
 //   of its arrow; anything drawn after the tip over its plate or arrow;
 // - a badge or dot (a small control or picture) drawn after a text and over its lines or an
-//   element picture's caption; a scrolled list's arrow over a text or caption;
+//   element picture's caption; a scrolled list's arrow over a text or caption; a list's arrow
+//   while the list shows its end (no row below the part it draws its rows in), or over that
+//   part or a row drawn;
 // - a shown control that does nothing visible: no page change, no box, no change of the
 //   listing, no log line, no web address opened;
 // - a page of the shape's list of pages (data/aspect/<shape>/layouts.xml) that the crawl never
@@ -67,6 +69,7 @@
 #include "ScopedEnvironment.h"
 #include "SourcePaths.h"
 #include "TempDir.h"
+#include "WidgetTree.h"
 
 namespace {
 
@@ -1149,6 +1152,7 @@ private:
         checkCovers();
         checkOverlaps();
         checkDrawnOverTexts();
+        checkScrollArrows();
     }
 
     // The page and the paths of the texts it shows (in a box too): what a language is judged on.
@@ -1519,6 +1523,16 @@ private:
                 finding(last_.page, nodePath(last_, w.node),
                         what + " under the scroll arrow of " + nodePath(last_, v) + " " + arrow.text());
             }
+        }
+    }
+
+    // A shown list's arrow hinting at more below: only while a row lies below the part the list
+    // draws its rows in, and in a strip of its own, over no part of that and no row drawn.
+    void checkScrollArrows() {
+        for (const ScrollArrowFault& fault : scrollArrowFaults(last_)) {
+            const TreeNode& list = last_.nodes[static_cast<size_t>(fault.list)];
+            if (list.alpha < 0.5f || !reallySeen(last_, fault.list)) continue;
+            finding(last_.page, nodePath(last_, fault.list), fault.what);
         }
     }
 

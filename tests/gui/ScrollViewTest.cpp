@@ -434,49 +434,35 @@ void loadRows(ScrollView& view, const char* clip) {
     view.touchUp(ofPoint(100, 200));
 }
 
-// The arrow hinting at more below keeps off what the squeezed rows at the view's foot show: their
-// texts and their pictures (an icon or a button), never their backgrounds. (The shop's arrow lay
-// on a row's mana icon: only texts were kept free.)
-TEST(ScrollView, TheArrowBelowKeepsOffTheFootRowsTextsAndPictures) {
+// A view, whether it cuts its rows or squeezes them, keeps a strip at its foot free for the
+// arrow while a row reaches past its foot: the rows are drawn above it and the arrow stands in
+// it, whatever the rows show there; at the end of the list the strip is the rows' again.
+TEST(ScrollView, AViewKeepsTheArrowsStripFreeOfItsRowsWhileRowsLieBelow) {
     registerAllClasses();
-    ScrollView view;
-    loadRows(view, "0");
-    ASSERT_EQ(view.getContent()->getPosition().y, -50);
-    EXPECT_EQ(view.itemsArea(ofPoint(30, 24, 0)).height, 300);
-    const ofRectangle arrow = view.hintRect(ofPoint(30, 24, 0));
-    EXPECT_EQ(arrow.y, 300 - 24 - ScrollView::kHintFootGap);
-    // the only free place along the foot: between the icon (80 to 120) and the button (160 on)
-    EXPECT_GE(arrow.x, 120) << "over the icon";
-    EXPECT_LE(arrow.x + arrow.width, 160) << "over the button";
-    view.unload();
-}
-
-// A view that clips cuts its rows at its edges and, while a row reaches past its foot, keeps a
-// strip at the foot free for the arrow: the rows are cut above it and the arrow stands in it,
-// whatever the rows show there; at the end of the list the strip is the rows' again.
-TEST(ScrollView, AClippingViewKeepsTheArrowsStripFreeOfItsRows) {
-    registerAllClasses();
-    ScrollView view;
-    loadRows(view, "1");
-    ASSERT_EQ(view.getContent()->getPosition().y, -50);
-    const ofPoint size(40, 24, 0);
-    EXPECT_TRUE(view.hasMoreBelow());
-    const ofRectangle area = view.itemsArea(size);
-    EXPECT_EQ(area.y, 0);
-    EXPECT_EQ(area.width, 200);
-    EXPECT_EQ(area.height, 300 - 24 - 2 * ScrollView::kHintFootGap);
-    const ofRectangle arrow = view.hintRect(size);
-    EXPECT_GE(arrow.y, area.y + area.height) << "the arrow over the rows";
-    EXPECT_LE(arrow.y + arrow.height, 300);
-    EXPECT_EQ(arrow.x, 80) << "at the middle of the strip";
-    // scrolled to the end: nothing more below, no strip
-    view.touchDown(ofPoint(100, 250));
-    view.touchMoved(ofPoint(100, 200));
-    view.touchUp(ofPoint(100, 200));
-    ASSERT_EQ(view.getContent()->getPosition().y, -100);
-    EXPECT_FALSE(view.hasMoreBelow());
-    EXPECT_EQ(view.itemsArea(size).height, 300);
-    view.unload();
+    for (const char* clip : {"1", "0"}) {
+        SCOPED_TRACE(std::string("clip=") + clip);
+        ScrollView view;
+        loadRows(view, clip);
+        ASSERT_EQ(view.getContent()->getPosition().y, -50);
+        const ofPoint size(40, 24, 0);
+        EXPECT_TRUE(view.hasMoreBelow());
+        const ofRectangle area = view.itemsArea(size);
+        EXPECT_EQ(area.y, 0);
+        EXPECT_EQ(area.width, 200);
+        EXPECT_EQ(area.height, 300 - 24 - 2 * ScrollView::kHintFootGap);
+        const ofRectangle arrow = view.hintRect(size);
+        EXPECT_GE(arrow.y, area.y + area.height) << "the arrow over the rows";
+        EXPECT_LE(arrow.y + arrow.height, 300);
+        EXPECT_EQ(arrow.x, 80) << "at the middle of the strip";
+        // scrolled to the end: nothing more below, no strip
+        view.touchDown(ofPoint(100, 250));
+        view.touchMoved(ofPoint(100, 200));
+        view.touchUp(ofPoint(100, 200));
+        ASSERT_EQ(view.getContent()->getPosition().y, -100);
+        EXPECT_FALSE(view.hasMoreBelow());
+        EXPECT_EQ(view.itemsArea(size).height, 300);
+        view.unload();
+    }
 }
 
 }  // namespace

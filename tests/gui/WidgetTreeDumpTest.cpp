@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -292,33 +293,50 @@ TEST(WidgetTreeDump, ACaptionAWidgetDrawsItselfIsListedWithItsBox) {
               "  energy\t" + className + "\t40\t24\t40\t32\t1.000\t1\n");
 }
 
-// A list of captioned pictures taller than the list, the last one's caption at the middle of
-// the list's foot, where the arrow hinting at more below stands by default: the arrow goes
-// where it covers no caption listed. (The encyclopedia's arrow covered the last letter of
-// "Energy", which an element picture draws itself.)
-TEST(WidgetTreeDump, AListsArrowKeepsClearOfTheCaptionsItsPicturesDrawThemselves) {
-    ScrollView view;
-    framed(&view, 0, 0, 200, 300);
-    for (int row = 0; row < 4; ++row) {
-        auto* picture = new CaptionedPicture("row" + std::to_string(row));
-        // the third one's caption (272 to 286) where the arrow stands by default (279 to 295)
-        framed(picture, 50, row * 96.0f, 100, 80);
-        picture->setOwned(true);
-        view.getContent()->addChild(picture, 1, true);
+// The listing's check of a list's arrow hinting at more below, against its rows: only while a
+// shown row lies below the part the list draws its rows in (a pixel of rounding aside), and
+// over no part of it. The first case is the portrait shop scrolled to its last row, whose arrow
+// stood inside that row.
+TEST(WidgetTreeDump, AListsArrowIsJudgedAgainstItsRows) {
+    struct Case {
+        const char* what;
+        const char* list;  // the list's flags
+        const char* rows;  // its rows' lines: name, y, height, shown
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"at the end, the arrow inside the last row", "list cut:11,72,410,333 scroll_arrow:205,388,22,14",
+         "chest 308 48 1\nlast 356 49 1\n",
+         {"the scroll arrow at 205,388 22x14 while the list shows its end (no row below its rows' part 11,72 "
+          "410x333)",
+          "the scroll arrow at 205,388 22x14 over the row \"last\" drawn at 11,356 410x49"}},
+        {"rows below, the arrow in a strip of its own", "list cut:11,72,410,307 scroll_arrow:205,388,22,14",
+         "chest 353 48 1\nlast 401 48 1\n", {}},
+        {"a row a pixel past the strip's top is rounding", "list cut:11,72,410,307 scroll_arrow:205,388,22,14",
+         "last 331 49 1\n",
+         {"the scroll arrow at 205,388 22x14 while the list shows its end (no row below its rows' part 11,72 "
+          "410x307)"}},
+        {"only a hidden row below", "list cut:11,72,410,307 scroll_arrow:205,388,22,14",
+         "chest 320 48 1\nhidden 401 48 0\n",
+         {"the scroll arrow at 205,388 22x14 while the list shows its end (no row below its rows' part 11,72 "
+          "410x307)"}},
+        {"no part listed: the list's box, under the arrow", "list scroll_arrow:205,388,22,14", "low 420 48 1\n",
+         {"the scroll arrow at 205,388 22x14 over the list's rows' part 11,72 410x333"}},
+        {"no arrow at the end", "list cut:11,72,410,333", "last 356 49 1\n", {}},
+    };
+    for (const Case& c : cases) {
+        std::string listing = "page\tShop\nscroll_field\tScrollView\t11\t72\t410\t333\t1.000\t1\t\t" + std::string(c.list) + "\n";
+        std::istringstream rows(c.rows);
+        std::string name;
+        int y = 0, h = 0, shown = 0;
+        while (rows >> name >> y >> h >> shown)
+            listing += "  " + name + "\tSPentagramItem\t11\t" + std::to_string(y) + "\t410\t" + std::to_string(h) +
+                       "\t1.000\t" + std::to_string(shown) + "\n";
+        std::vector<std::string> got;
+        for (const ScrollArrowFault& fault : scrollArrowFaults(WidgetTree::parse(listing))) {
+            EXPECT_EQ(fault.list, 0) << c.what;
+            got.push_back(fault.what);
+        }
+        EXPECT_EQ(got, c.faults) << c.what << "\n" << listing;
     }
-    view.getContent()->setFrame(ofRectangle(0, 0, 200, 4 * 96));
-    const ofPoint arrow(24, 16, 0);
-    const ofRectangle at = ScrollView::hintPlace(ofPoint(200, 300, 0), arrow, view.drawnTexts());
-    const std::string out = listWidgets(&view, "Encyclopedia");
-    const WidgetTree tree = WidgetTree::parse(out);
-    int captions = 0;
-    for (const TreeNode& n : tree.nodes) {
-        if (!n.hasCaption || n.caption.y >= 300) continue;
-        ++captions;
-        EXPECT_FALSE(at.x < n.caption.x + n.caption.w && n.caption.x < at.x + at.width && at.y < n.caption.y + n.caption.h &&
-                     n.caption.y < at.y + at.height)
-            << "the arrow at " << at.x << "," << at.y << " over " << n.name << "'s caption at " << n.caption.x << ","
-            << n.caption.y << " " << n.caption.w << "x" << n.caption.h;
-    }
-    EXPECT_EQ(captions, 3) << out;
 }

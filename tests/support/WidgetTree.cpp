@@ -1,5 +1,6 @@
 #include "WidgetTree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,56 @@ int WidgetTree::ancestorOfClass(int node, const std::string& className) const {
          at = nodes[static_cast<size_t>(at)].parent)
         if (nodes[static_cast<size_t>(at)].className == className) return at;
     return -1;
+}
+
+namespace {
+
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+    Area cut(const Area& o) const {
+        const int left = std::max(x, o.x), top = std::max(y, o.y);
+        return Area{left, top, std::min(x + w, o.x + o.w) - left, std::min(y + h, o.y + o.h) - top};
+    }
+    bool empty() const { return w <= 0 || h <= 0; }
+    std::string text() const {
+        return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h);
+    }
+};
+
+Area areaOf(const TreeNode::Box& b) { return Area{b.x, b.y, b.w, b.h}; }
+
+}  // namespace
+
+std::vector<ScrollArrowFault> scrollArrowFaults(const WidgetTree& tree) {
+    std::vector<ScrollArrowFault> faults;
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        const TreeNode& list = tree.nodes[i];
+        if (!list.shown || !list.hasScrollArrow) continue;
+        const int at = static_cast<int>(i);
+        const Area arrow = areaOf(list.scrollArrow);
+        const Area rows = list.hasCut ? areaOf(list.cut) : Area{list.x, list.y, list.w, list.h};
+        // a row listed whole reaches below the rows' part (a pixel of rounding aside) while
+        // there is more below; a row squeezed into it ends at its foot
+        bool below = false;
+        std::string over;
+        for (size_t r = i + 1; r < tree.nodes.size() && tree.nodes[r].depth > list.depth; ++r) {
+            const TreeNode& row = tree.nodes[r];
+            if (row.parent != at || !row.shown || row.w <= 0 || row.h <= 0) continue;
+            if (row.y + row.h > rows.y + rows.h + 1) below = true;
+            const Area drawn = Area{row.x, row.y, row.w, row.h}.cut(rows);
+            if (over.empty() && !drawn.empty() && !drawn.cut(arrow).empty())
+                over = "over the row \"" + row.name + "\" drawn at " + drawn.text();
+        }
+        const std::string where = "the scroll arrow at " + arrow.text();
+        if (!below)
+            faults.push_back(ScrollArrowFault{at, where + " while the list shows its end (no row below its rows' part " +
+                                                      rows.text() + ")"});
+        if (!over.empty())
+            faults.push_back(ScrollArrowFault{at, where + " " + over});
+        else if (!rows.cut(arrow).empty())
+            faults.push_back(ScrollArrowFault{at, where + " over the list's rows' part " + rows.text()});
+    }
+    return faults;
 }
 
 std::string elementOfPictureName(const std::string& name) {

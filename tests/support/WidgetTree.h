@@ -27,7 +27,7 @@ struct TreeNode {
     // a scrolled list that drew its arrow hinting at more below: where
     bool hasScrollArrow = false;
     Box scrollArrow;
-    // a list that clips its items: the part it draws them in (above the arrow's strip)
+    // a list: the part it draws its items in (above the arrow's strip while it shows the arrow)
     bool hasCut = false;
     Box cut;
     // a text widget that has drawn its text: the box the drawn lines cover, and the lines
@@ -64,6 +64,18 @@ public:
     // The nearest ancestor of the class, -1 when there is none.
     int ancestorOfClass(int node, const std::string& className) const;
 };
+
+// A scrolled list's arrow hinting at more below that is wrong where it stands: the list's node
+// and what is wrong, in window pixels.
+struct ScrollArrowFault {
+    int list = -1;
+    std::string what;
+};
+// The arrows of the shown lists against their rows (a list's items, listed as its children;
+// those not shown left out): an arrow while no row reaches below the part the list draws its
+// rows in (its cut:, else its box), so the list shows its end; an arrow over that part, or over
+// a row as drawn (its box cut to that part), by a pixel or more.
+std::vector<ScrollArrowFault> scrollArrowFaults(const WidgetTree& tree);
 
 // "fire2" -> "fire": the element of a play-field picture named after it and its cell.
 std::string elementOfPictureName(const std::string& name);
