@@ -120,14 +120,14 @@ std::string Config::getString(const std::string& key) const {
 }
 
 bool Config::isStorable(const std::string& key, const std::string& value) {
-    // (a key that begins with a byte order mark would lose it when it comes first in the file)
+    // (a byte order mark or a control byte in a key is no key of a typed line)
     // (a line that starts with "#" is never a setting of the file)
     // (a Unicode space parts a typed line's key from its value; a typed "key=value" is no setting)
-    if (key.empty() || key[0] == '#' || key.compare(0, 3, "\xEF\xBB\xBF") == 0 || keyHoldsUnicodeSpace(key) ||
+    if (key.empty() || key[0] == '#' || key.find("\xEF\xBB\xBF") != std::string::npos || keyHoldsUnicodeSpace(key) ||
         key.find('=') != std::string::npos)
         return false;
     for (char c : key)
-        if (isSpace(c)) return false;
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     if (value.find_first_of("\r\n") != std::string::npos) return false;
     return value.empty() || (!isSpace(value.front()) && !isSpace(value.back()));
 }

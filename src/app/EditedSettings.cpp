@@ -21,6 +21,13 @@ using Span = std::pair<std::size_t, std::size_t>;  // [first, second) of a text
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool isLetter(char c) { return base64Value(c) >= 0 || c == '='; }
 
+// A key holds no control byte and no byte order mark.
+bool printable(const std::string& key) {
+    for (unsigned char c : key)
+        if (c < 0x20 || c == 0x7f) return false;
+    return key.find("\xEF\xBB\xBF") == std::string::npos;
+}
+
 // The bytes of a Unicode space at p (U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000);
 // 0 for anything else.
 std::size_t unicodeSpace(const std::string& s, std::size_t p, std::size_t end) {
@@ -201,7 +208,7 @@ public:
         while (v < e && isBlank(text[v])) ++v;
         if (key.empty()) return;
         const bool emptyValue = blankEndsKey && (k < e || trailingBlank) && isSettingsKeyName(key + '_');
-        if (key.find('=') != std::string::npos || (v == e && !isSettingsKeyName(key) && !emptyValue)) {
+        if (key.find('=') != std::string::npos || !printable(key) || (v == e && !isSettingsKeyName(key) && !emptyValue)) {
             name(line, "not a setting (a key and its value stand apart by white space; a key alone holds \"_\", \"-\" or \".\")");
             return;
         }
@@ -211,11 +218,12 @@ public:
 
     void read() {
         std::vector<Span> lines;
-        for (std::size_t at = raw_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; at <= raw_.size();) {
-            std::size_t feed = raw_.find('\n', at);
-            if (feed == std::string::npos) feed = raw_.size();
-            lines.emplace_back(at, feed > at && raw_[feed - 1] == '\r' ? feed - 1 : feed);
-            at = feed + 1;
+        // a line ends at LF, CR LF or CR; a byte order mark at its start is none of it
+        for (std::size_t at = 0; at <= raw_.size();) {
+            std::size_t end = std::min(raw_.find_first_of("\r\n", at), raw_.size());
+            if (raw_.compare(at, 3, "\xEF\xBB\xBF") == 0 && at + 3 <= end) at += 3;
+            lines.emplace_back(at, end);
+            at = end + (raw_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
         std::size_t start = lines.size(), end = lines.size();
         for (std::size_t i = 0; i < lines.size() && start == lines.size(); ++i)
@@ -237,26 +245,29 @@ public:
         if (end == lines.size() && start < lines.size()) end = lines.size() - 1;
         const bool hasText = start < lines.size();
         // without the game's text, a word of letters alone on its line is an earlier save's, and
-        // so are words of letters beside such a line (a blank typed into it)
+        // so are 16 letters or more in words beside such a line (a blank typed into it)
         std::vector<int> kinds(lines.size(), 0);
-        // (between the game's two lines of a decoded text every line is typed)
+        // (between the game's two lines of a decoded text every line is typed; a word right below
+        // a whole line of a wrapped save is its last line, with white space after it too)
+        std::vector<std::size_t> letters(lines.size(), 0);
         for (std::size_t i = 0, copy = 0, above = SIZE_MAX; i < lines.size() && !hasText; ++i) {
             const std::size_t b = lines[i].first, e = lines[i].second;
+            for (std::size_t k = b; k < e; ++k) letters[i] += !isBlank(raw_[k]);
             if (raw_.compare(b, 9, "#checked ") == 0) copy = 1;
             else if (raw_.compare(b, e - b, "#end") == 0) copy = 0;
             else if (copy == 0) kinds[i] = lettersKind(b, e);
-            // (a short word right below a long line of letters is the save's last line)
-            if (kinds[i] == 0 && above != SIZE_MAX && belowLetters(lines, above) && lettersKind(b, e, false) == 1) kinds[i] = 1;
-            if (raw_.find_first_not_of(" \t\v\f\r", b) < e) above = i;
+            if (kinds[i] == 2 && letters[i] < 16) kinds[i] = 0;
+            if (above != SIZE_MAX && kinds[above] == 1 && letters[above] >= 64 && letters[above] % 4 == 0 &&
+                lettersKind(b, e, false) == 1)
+                kinds[i] = 1;
+            if (letters[i] > 0) above = i;
         }
-        std::size_t previous = SIZE_MAX;  // the last line that is not blank
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (kinds[i] != 2) continue;
+        for (std::size_t i = 0, previous = SIZE_MAX; i < lines.size(); ++i) {
             std::size_t next = i + 1;
-            while (next < lines.size() && lines[next].first == lines[next].second) ++next;
-            for (previous = i; previous > 0 && lines[previous - 1].first == lines[previous - 1].second;) --previous;
-            const bool beside = (previous > 0 && kinds[previous - 1] == 1) || (next < lines.size() && kinds[next] == 1);
-            if (!beside) kinds[i] = 0;
+            while (next < lines.size() && letters[next] == 0) ++next;
+            if (kinds[i] == 2 && !(previous != SIZE_MAX && kinds[previous] == 1) && !(next < lines.size() && kinds[next] == 1))
+                kinds[i] = 0;
+            if (letters[i] > 0) previous = i;
         }
         Stream stream(hasText);
         for (std::size_t i = 0; i < lines.size(); ++i) {

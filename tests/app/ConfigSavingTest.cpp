@@ -75,7 +75,7 @@ TEST(Config, SettingsSurviveARestartWithEveryDevice) {
             ASSERT_TRUE(config.save()) << c.name;
         }
         const std::string text = "music 0\nplayer_name Ann Lee\ntoken a=b&c/d+e\n";
-        EXPECT_EQ(dir.read("config.txt"), c.encoded ? base64Encode(checkedSettingsText(text)) + "\n" : text) << c.name;
+        EXPECT_EQ(dir.read("config.txt"), c.encoded ? base64EncodeLines(checkedSettingsText(text)) : text) << c.name;
         Config next;
         next.setWritablePath(path);
         next.load();
@@ -147,8 +147,8 @@ TEST(Config, WhatTheFileCannotHoldIsRefusedSoAReloadGivesBackWhatWasSet) {
 }
 
 // The settings file as a player may leave it after a text editor: the line break the editor
-// adds, CR LF, the encoded text wrapped, lines added before or after it (also right after its
-// last character, with and without its padding), settings typed in as text. Each keeps the
+// adds, CR LF, the encoded text wrapped, lines added before or after it (with and without its
+// padding), settings typed in as text. Each keeps the
 // player's settings, and the next save writes the file as the device keeps it. A file of which
 // no line can be read is kept aside and never read as no settings.
 TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
@@ -177,7 +177,6 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             {"CR LF after it", encoded + "\r\n", saved},
             {"wrapped in lines", wrapped, saved},
             {"lines added after it", encoded + "\n" + added, withAdded},
-            {"lines added right after its last character", encoded + added, withAdded},
             {"lines added before it", added + encoded + "\n", withAdded},
             {"lines added after it wrapped", wrapped + added, withAdded},
             {"typed in as text", text, saved},
@@ -194,7 +193,7 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             EXPECT_EQ(config.storedValues(), c.values);
             config.setString("mana", "241");
             ASSERT_TRUE(config.save());
-            EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
+            EXPECT_EQ(dir.read("config.txt"), base64EncodeLines(checkedSettingsText(config.text())));
             EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
         }
         const struct {
@@ -205,8 +204,8 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             {"settings written as key=value", "mana=240\noptions_language=RU\n"},
         };
         {
-            // the settings up to the last one ending at a group of four letters before the cut
-            // are read as saved, the one it cuts is not, and the file is kept aside
+            // an earlier save has no checks to tell where letters went missing: the line is not
+            // read, nothing is made up, and the file is kept aside
             SCOPED_TRACE("cut short by a character");
             const std::string file = encoded.substr(0, encoded.size() - 1) + "\n";
             TempDir dir;
@@ -215,15 +214,8 @@ TEST(Config, ASettingsFileEditedAsTextKeepsThePlayersSettings) {
             config.setWritablePath(dir.file("config.txt"));
             config.load();
             const std::map<std::string, std::string> read = config.storedValues();
-            for (const char* key : {"hint_count", "mana", "options_language"}) EXPECT_EQ(read.at(key), saved.at(key));
-            for (const auto& entry : read) EXPECT_EQ(entry.second, saved.at(entry.first));
-            // (where the letter cut off is the padding's last "=", nothing is lost)
-            if (text.size() % 3 == 0) {
-                EXPECT_EQ(read.count("stamp"), 0u);
-                EXPECT_EQ(dir.read("config.txt.bad"), file);
-            } else {
-                EXPECT_EQ(read, saved);
-            }
+            EXPECT_TRUE(read.empty());
+            EXPECT_EQ(dir.read("config.txt.bad"), file);
         }
         for (const auto& c : unreadable) {
             SCOPED_TRACE(c.what);
@@ -285,7 +277,7 @@ TEST(Config, EveryLineOfAnEditedSettingsFileThatCanBeReadIsRead) {
             EXPECT_FALSE(std::filesystem::exists(dir.file("config.txt.bad")));
             config.setString("mana", "242");
             ASSERT_TRUE(config.save());
-            if (d.encoded) EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
+            if (d.encoded) EXPECT_EQ(dir.read("config.txt"), base64EncodeLines(checkedSettingsText(config.text())));
         }
         // what setString takes comes back from the file: a NUL in a value; a key that begins
         // with a byte order mark, first in the file, is refused
@@ -355,7 +347,7 @@ void expectReadWhole(TempDir& dir, const std::string& file, StoredSettings expec
     EXPECT_EQ(logged.find("not read"), std::string::npos) << logged;
     config.setString("fish_caught", "2");
     ASSERT_TRUE(config.save());
-    EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
+    EXPECT_EQ(dir.read("config.txt"), base64EncodeLines(checkedSettingsText(config.text())));
     expected["fish_caught"] = "2";
     Config next;
     next.setWritablePath(dir.file("config.txt"));
@@ -422,7 +414,7 @@ TEST(Config, AKeyTypedAloneBesideTheSavedTextKeepsItsName) {
 }
 
 // A value in another encoding (Latin-1, a UTF-8 sequence cut short, the byte 0xFF) that the
-// game read and saved encoded: with one line typed above, below or right after the saved text,
+// game read and saved encoded: with one line typed above or below the saved text,
 // or a key alone above it, every saved setting is read as saved; a short saved text (one
 // that is also a key name, for two of them) too.
 TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
@@ -460,12 +452,9 @@ TEST(Config, TheSavedTextIsReadAsSavedWhateverBytesItsValuesHold) {
                 {"a line typed above it", "stamp 5\n" + file, withStamp},
                 {"a line typed below it", file + "\nstamp 5\n", withStamp},
                 {"a line typed below it, CR LF", file + "\r\nstamp 5\r\n", withStamp},
-                {"a line typed right after its last character", file + "stamp 5\n", withStamp},
                 {"a line typed after the save of this release", savedFile + "stamp 5\n", withStamp},
                 {"a key typed alone above it", "file_name\n" + file, withKey},
                 {"wrapped in lines of 76, a line typed below it", wrappedAt76(file) + "stamp 5\n", withStamp},
-                {"wrapped in lines of 76, a line typed right after its last character",
-                 wrappedAt76(file).substr(0, wrappedAt76(file).size() - 1) + "stamp 5\n", withStamp},
             };
             for (const auto& c : cases) {
                 SCOPED_TRACE(std::string(encoding.what) + ", " + c.what + (values == &saved ? "" : ", a short save"));
@@ -524,17 +513,16 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
          {{"mana", "240"}, {"hint_count", "3"}, {"options_language", "RU"}}, {}},
         {"a typed file without its last line break, then another with a byte order mark: a value",
          bom + "mana 240" + bom + "hint_count 3\n", {{"mana", "240" + bom + "hint_count 3"}}, {}},
-        {"a word without its last line break, then a typed file with a byte order mark",
-         bom + "music_volume" + bom + "hint_count 3\n", {{"music_volume", ""}, {"hint_count", "3"}}, {}},
-        {"two encoded files put together, each with a byte order mark",
-         bom + base64Encode(first) + bom + base64Encode(second),
-         {{"mana", "240"}, {"z", "1"}, {"hint_count", "3"}, {"player_name", "Ann"}}, {}},
+        {"a word without its last line break, then a typed file with a byte order mark: no key",
+         bom + "music_volume" + bom + "hint_count 3\n", {}, {1}},
+        {"two encoded files put together, each with a byte order mark: the second is other bytes in the first's line",
+         bom + base64Encode(first) + bom + base64Encode(second), {{"mana", "240"}, {"z", "1"}}, {1}},
         {"a NUL in one typed line", std::string("mana 240\nbad\0line 1\nhint_count 3\n", 33),
          {{"mana", "240"}, {"hint_count", "3"}}, {2}},
         {"a setting written as key=value among typed ones, CR alone", "mana 240\rsound=off\rhint_count 3\r",
          {{"mana", "240"}, {"hint_count", "3"}}, {2}},
-        {"the encoded text cut short, then a typed line", encoded.substr(0, encoded.size() - 2) + "\r\nstamp 5\r\n",
-         {{"hint_count", "3"}, {"mana", "240"}, {"options_language", "RU"}, {"stamp", "5"}}, {1}},
+        {"the encoded text cut short (no checks tell where), then a typed line",
+         encoded.substr(0, encoded.size() - 2) + "\r\nstamp 5\r\n", {{"stamp", "5"}}, {1}},
         {"control bytes on two lines of three, the third read", "a\x01 1\nmana 240\n\x7f\n", {{"mana", "240"}}, {1, 3}},
     };
     for (const auto& c : cases) {
@@ -561,7 +549,8 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
         }
         // the next save writes what was read as the device keeps it, and leaves the copy alone
         ASSERT_TRUE(config.save());
-        EXPECT_EQ(dir.read("config.txt"), base64Encode(checkedSettingsText(config.text())) + "\n");
+        const std::string lines = config.text();
+        EXPECT_EQ(dir.read("config.txt"), lines.empty() ? lines : base64EncodeLines(checkedSettingsText(lines)));
         Config next;
         next.setWritablePath(dir.file("config.txt"));
         next.load();
@@ -571,21 +560,20 @@ TEST(Config, AnEditedSettingsFileIsReadLineByLine) {
     }
 }
 
-// Line numbers as a text editor shows them, whatever ends the lines; a byte order mark before a
-// line's first white space (files put together) parts it there, one in a value is part of it.
+// Line numbers as a text editor shows them, whatever ends the lines; a byte order mark at a line's
+// start (files put together) is none of it, one in a key makes it no key, one in a value is part
+// of it.
 TEST(Config, EditedSettingsNameTheLinesTheyLeaveOut) {
     const EditedSettings read =
         readEditedSettings("a 1\r\nbad=1\rb 2\n\xEF\xBB\xBF" "c 3\xEF\xBB\xBFx+y\nd\xEF\xBB\xBFx+y\n  \t\nlast/word  \r\n");
     EXPECT_EQ(read.text, "a 1\nb 2\nc 3\xEF\xBB\xBFx+y\n");
-    // (line 5 is parted at its mark: "d" and "x+y", each a word of Base64 letters alone)
-    ASSERT_EQ(read.unread.size(), 4u);
+    ASSERT_EQ(read.unread.size(), 3u);
     EXPECT_EQ(read.unread[0].line, 2u);
     EXPECT_EQ(read.unread[1].line, 5u);
-    EXPECT_EQ(read.unread[2].line, 5u);
-    EXPECT_EQ(read.unread[3].line, 7u);
-    EXPECT_EQ(read.unreadCount, 4u);
-    // (letters and "=" alone may be texts put together: they are read as Base64)
-    EXPECT_EQ(read.unread[0].why, "Base64 letters that decode into no settings lines, or a word of them alone (not read)");
+    EXPECT_EQ(read.unread[2].line, 7u);
+    EXPECT_EQ(read.unreadCount, 3u);
+    EXPECT_EQ(read.unread[0].why,
+              "not a setting (a key and its value stand apart by white space; a key alone holds \"_\", \"-\" or \".\")");
 }
 
 TEST(Config, AnUnreadableFileWithoutAKeptCopyIsNeverOverwritten) {

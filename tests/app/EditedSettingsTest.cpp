@@ -286,6 +286,7 @@ TEST(EditedSettings, WhatTheGameStoresItReadsBack) {
                              {"bytes", std::string("\x01\x7f\xff\t\xEF\xBB\xBF", 7) + "z"},
                              {"empty", ""}};
     for (const auto& entry : values) config.setString(entry.first, entry.second);
+    Config::parse("empty \n", config, true);  // (setting the empty value of a key not stored changes nothing)
     ASSERT_EQ(config.storedValues(), values);
     ASSERT_TRUE(config.save());
     Config next;
@@ -328,7 +329,9 @@ TEST(EditedSettings, TheLogNamesEveryKeyNotReadAndWhereTheCopyIs) {
     decoded.replace(decoded.find("4321"), 4, "5555");
     decoded.replace(decoded.find("mine"), 4, "ours");
     TempDir dir;
-    dir.write("config.txt", base64EncodeLines(decoded) + "word\n");
+    const std::string letters = base64EncodeLines(decoded);
+    dir.write("config.txt", letters + "word\n");
+    const std::string wordLine = "line " + std::to_string(std::count(letters.begin(), letters.end(), '\n') + 1);
     const std::string log = dir.file("reagent.log");
     ofSetLogFile(log);
     {
@@ -349,7 +352,7 @@ TEST(EditedSettings, TheLogNamesEveryKeyNotReadAndWhereTheCopyIs) {
     EXPECT_NE(logged.find("settings not read (their letters or checks were changed): initgame_params_mana, my_own_key"),
               std::string::npos)
         << logged;
-    EXPECT_NE(logged.find("line 9 not read: not a setting"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(wordLine + " not read: not a setting"), std::string::npos) << logged;
     EXPECT_NE(logged.find("it is kept as " + dir.file("config.txt.bad")), std::string::npos) << logged;
     EXPECT_NE(logged.find("larger than the 4 MiB the game reads"), std::string::npos) << logged;
 }

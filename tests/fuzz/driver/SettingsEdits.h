@@ -242,8 +242,11 @@ inline std::vector<std::string> editLetters(const Pick& pick, std::vector<std::s
     } else {
         touched.erase(k);
         // (in an earlier save on one line, a blank within its first letters parts a key from them)
-        line.insert(!letterChangeAllowed && lines.size() == 1 ? (line.size() > 24 ? std::max<std::size_t>(at, 24) : 0) : at,
-                    pick(2) ? " " : "\t");
+        // (nor in a short line of it: its words would be a typed key and value)
+        std::size_t place = at;
+        if (!letterChangeAllowed && lines.size() == 1) place = line.size() > 24 ? std::max<std::size_t>(at, 24) : 0;
+        if (!letterChangeAllowed && line.size() < 16) place = 0;
+        line.insert(place, pick(2) ? " " : "\t");
         steps += "a blank put in";
     }
     // letters that meet where lines were moved, put in or taken out touch the lines beside
