@@ -460,7 +460,7 @@ private:
                 out_.text += line;
                 ++out_.linesRead;
                 ++readCount;
-            } else if (p.whole && (!p.doubtful || isSettingsKeyName(key)) && (!keyed || !byKey.count(key))) {
+            } else if (p.whole && (!p.doubtful || isSettingsKeyName(key + '_')) && (!keyed || !byKey.count(key))) {
                 unverified.push_back(key);
                 // (first-line entries a moved line of letters carried here name their keys)
                 eachToken(s, p, [&](std::size_t at, const std::string& token, bool) {
