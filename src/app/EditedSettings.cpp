@@ -32,12 +32,11 @@ bool printable(const std::string& key) {
 // 0 for anything else.
 std::size_t unicodeSpace(const std::string& s, std::size_t p, std::size_t end) {
     const auto at = [&](std::size_t i) { return p + i < end ? static_cast<unsigned char>(s[p + i]) : 0u; };
-    if (at(0) == 0xC2 && at(1) == 0xA0) return 2;
-    if (at(0) == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
-    if (at(0) == 0xE2 && at(1) == 0x80 && (at(2) <= 0x8A || at(2) == 0xAF) && at(2) >= 0x80) return 3;
-    if (at(0) == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
-    if (at(0) == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
-    return 0;
+    const unsigned a = at(0), b = at(1), c = at(2);
+    if (a == 0xC2 && b == 0xA0) return 2;
+    const bool three = (a == 0xE1 && b == 0x9A && c == 0x80) || (a == 0xE2 && b == 0x80 && (c <= 0x8A || c == 0xAF) && c >= 0x80) ||
+                       (a == 0xE2 && b == 0x81 && c == 0x9F) || (a == 0xE3 && b == 0x80 && c == 0x80);
+    return three ? 3 : 0;
 }
 
 // Decodes whole groups of four letters; false at a group that is none ("=" out of its place).
@@ -106,35 +105,23 @@ private:
     void hole() {
         if (holes.empty() || holes.back() != bytes.size()) holes.push_back(bytes.size());
     }
+    // (whole groups before other bytes are read as they are, with a hole after them)
     void close(bool endDamaged) {
-        const std::size_t n = run_.size();
+        const std::size_t n = run_.size(), keep = bytes.size();
         if (n == 0 && !endDamaged && !runStartDamaged_) return;
-        origins.emplace_back(bytes.size(), runFirst_);
-        const std::size_t keep = bytes.size();
+        origins.emplace_back(keep, runFirst_);
         const bool whole = !runStartDamaged_ && n % 4 == 0 && decodeGroups(run_.data(), n / 4, bytes);
-        if (!whole) bytes.resize(keep);
-        if (whole && !endDamaged) {
-            run_.clear();
-            return;
+        if (!whole) {
+            bytes.resize(keep);
+            if (n > 0 || endDamaged) damagedLines.emplace_back(runFirst_, runLast_);
+            for (std::size_t g = 0; withDoubtful_ && !runStartDamaged_ && g < n / 4 && decodeGroups(run_.data() + 4 * g, 1, bytes);) ++g;
+            if (bytes.size() > keep) doubtful.emplace_back(keep, bytes.size());
         }
-        if ((n > 0 || endDamaged) && !whole) damagedLines.emplace_back(runFirst_, runLast_);
-        if (whole) {  // letters before other bytes: whole groups read as they are
-            hole();
-            run_.clear();
-            return;
-        }
-        if (withDoubtful_ && !runStartDamaged_) {
-            std::size_t g = 0;
-            while (g < n / 4 && decodeGroups(run_.data() + 4 * g, 1, bytes)) ++g;
-            doubtful.emplace_back(keep, bytes.size());
-        }
-        hole();
-        if (withDoubtful_ && !endDamaged && n >= 4) {
-            const std::size_t from = bytes.size();
-            for (std::size_t at = n % 4; at < n; at += 4)
-                if (!decodeGroups(run_.data() + at, 1, bytes)) bytes.resize(from);
-            doubtful.emplace_back(from, bytes.size());
-        }
+        if (!whole || endDamaged) hole();
+        const std::size_t from = bytes.size();
+        for (std::size_t at = n % 4; !whole && withDoubtful_ && !endDamaged && at < n; at += 4)
+            if (!decodeGroups(run_.data() + at, 1, bytes)) bytes.resize(from);
+        if (bytes.size() > from) doubtful.emplace_back(from, bytes.size());
         run_.clear();
         runStartDamaged_ = false;
     }
@@ -145,13 +132,11 @@ private:
     std::size_t runFirst_ = 0, runLast_ = 0;
 };
 
-// A line of a stream between line feeds or holes.
+// A line of a stream between line feeds or holes; whole when it starts after a line feed (or at
+// the start) and ends with one (or at the end).
 struct Piece {
     Span span;
-    bool whole;  // starts after a line feed (or at the start) and ends with one (or at the end)
-    bool doubtful;
-    bool afterHole;
-    bool beforeHole;
+    bool whole, doubtful, afterHole, beforeHole;
 };
 
 // The stream's pieces in order; fn(piece) for each.
@@ -501,14 +486,9 @@ private:
 }  // namespace edited_settings
 
 bool isSettingsKeyName(const std::string& word) {
-    bool mark = false;
-    for (char c : word) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        const bool punct = c == '_' || c == '-' || c == '.';
-        if (!plain && !punct) return false;
-        mark = mark || punct;
-    }
-    return mark;
+    for (char c : word)
+        if ((base64Value(c) < 0 || c == '+' || c == '/') && c != '_' && c != '-' && c != '.') return false;
+    return word.find_first_of("_-.") != std::string::npos;
 }
 
 EditedSettings readEditedSettings(const std::string& raw) {
