@@ -34,6 +34,12 @@
 //   element picture's caption; a scrolled list's arrow over a text or caption; a list's arrow
 //   while the list shows its end (no row below the part it draws its rows in), or over that
 //   part or a row drawn;
+// - a pop-up the page shows over itself (a notification) over a text's lines, a caption or a
+//   bar of the page;
+// - a plate a text stands on drawn after a picture and across its edge (an episode's
+//   percentage over the episode's picture);
+// - a text standing above a control closer than a quarter of its line, or running into it (a
+//   price squeezed against its buttons);
 // - a shown control that does nothing visible: no page change, no box, no change of the
 //   listing, no log line, no web address opened;
 // - a page of the shape's list of pages (data/aspect/<shape>/layouts.xml) that the crawl never
@@ -121,11 +127,6 @@ const OpenFinding kOpenFindings[] = {
     {"*", "RPGShop", "RPGShop/scroll_field/sword_iron/button", "does nothing visible"},
     {"*", "RPGShop", "RPGShop/scroll_field/shield_iron/button", "does nothing visible"},
     {"*", "RPGShop", "RPGShop/scroll_field/armor_iron/button", "does nothing visible"},
-    // a notification pops up over the top of the play page on its own plate: the status bar's
-    // quest line under it is hidden by the plate, which the listing does not tell (it has no
-    // notion of one widget hiding another)
-    {"432x768", "Groups", "Groups/statusbar/quest_end_msg/text", "under the text"},
-    {"432x768", "Groups", "Groups/statusbar/quest_end_msg/text", "under Groups/notification/popup/clicker/icon"},
     // the wheel's wedge captions are drawn turned: the listing gives the upright box around the
     // turned lines, which leaves the wedge's own box where the lines do not
     {"432x768", "Fortune", "Fortune/wheel_table/slot_7/gray/slot_name", "drawn outside its box"},
@@ -1153,6 +1154,9 @@ private:
         checkOverlaps();
         checkDrawnOverTexts();
         checkScrollArrows();
+        checkPopUps();
+        checkPlatesOverPictures();
+        checkTextsAboveControls();
     }
 
     // The page and the paths of the texts it shows (in a box too): what a language is judged on.
@@ -1533,6 +1537,178 @@ private:
             const TreeNode& list = last_.nodes[static_cast<size_t>(fault.list)];
             if (list.alpha < 0.5f || !reallySeen(last_, fault.list)) continue;
             finding(last_.page, nodePath(last_, fault.list), fault.what);
+        }
+    }
+
+    // Whether the node lies in a widget whose class name ends so (its namespace left out), or
+    // is one: its index, -1 when none.
+    static int inClass(const WidgetTree& t, int node, const std::string& cls) {
+        for (int at = node; at >= 0; at = t.nodes[static_cast<size_t>(at)].parent) {
+            const std::string& name = t.nodes[static_cast<size_t>(at)].className;
+            if (name.size() >= cls.size() && name.compare(name.size() - cls.size(), cls.size(), cls) == 0) return at;
+        }
+        return -1;
+    }
+    // A bar a player reads (a progress bar, the fight's timing bar).
+    static bool isBar(const TreeNode& n) {
+        return n.className.find("ProgressBar") != std::string::npos || n.className.find("RPGBossFighting") != std::string::npos;
+    }
+    // A picture a player looks at: an image widget (a button's picture is the button's).
+    static bool isPicture(const TreeNode& n) {
+        return n.className.find("Image") != std::string::npos && !isControlClass(n.className);
+    }
+
+    // A pop-up the page shows over itself for a few seconds (a notification: a present, an
+    // achievement) leaves what the page shows in sight: none of its drawn parts over a text's
+    // drawn lines, an element picture's caption or a bar of its layer (the overlay's boxes,
+    // which take the whole window until answered, are no pop-up).
+    void checkPopUps() {
+        struct Part {
+            int node, popup;
+            Rect box;
+        };
+        std::vector<Part> parts;
+        for (size_t p = 0; p < last_.nodes.size(); ++p) {
+            const TreeNode& part = last_.nodes[p];
+            const int popup = inClass(last_, static_cast<int>(p), "NotificationWidget");
+            if (popup < 0 || part.alpha < 0.5f || !reallySeen(last_, static_cast<int>(p)) || !drawsSomething(part)) continue;
+            parts.push_back(Part{static_cast<int>(p), popup, part.hasInk && !shownText(part).empty() ? inkOf(part) : boxOf(part)});
+        }
+        for (size_t i = 0; i < last_.nodes.size() && !parts.empty(); ++i) {
+            const TreeNode& n = last_.nodes[i];
+            const int node = static_cast<int>(i);
+            if (n.alpha < 0.5f || n.turned || !reallySeen(last_, node) || last_.ancestorOfClass(node, "TutorialArrow") >= 0) continue;
+            // what a player reads there: a bar (its own parts judged with it), a text's lines,
+            // an element picture's caption
+            Rect read;
+            std::string what;
+            if (isBar(n) && inClass(last_, n.parent, "ProgressBarWidget") < 0) {
+                read = shownPart(last_, node, boxOf(n));
+                what = "bar at " + read.text();
+            } else if (n.hasInk && !shownText(n).empty()) {
+                read = shownPart(last_, node, inkOf(n));
+                what = "text \"" + n.text + "\" drawn at " + read.text();
+            } else if (n.hasCaption) {
+                read = shownPart(last_, node, captionOf(n));
+                what = "caption drawn at " + read.text();
+            }
+            if (read.empty()) continue;
+            for (const Part& part : parts) {
+                if (last_.isUnder(node, part.popup) || node == part.popup || layerOf(last_, node) != layerOf(last_, part.popup) ||
+                    !part.box.meets(read))
+                    continue;
+                finding(last_.page, nodePath(last_, node),
+                        what + " under the pop-up's " + nodePath(last_, part.node) + " " + part.box.text());
+                break;
+            }
+        }
+    }
+
+    // A plate that a text stands on (a picture or a filled box holding the text's drawn lines,
+    // beside it in its holder or around it) drawn after a picture and over a part of it: a
+    // plate over the edge of a picture it does not belong to (one wholly inside the picture is a
+    // mark drawn on it, one around the whole of it a frame).
+    void checkPlatesOverPictures() {
+        // a picture that shown texts are drawn on is a card or a row's ground, not a picture a
+        // player looks at: a badge at its edge is drawn on purpose
+        const auto backdrop = [this](int picture) {
+            const Rect box = boxOf(last_.nodes[static_cast<size_t>(picture)]);
+            for (size_t i = 0; i < last_.nodes.size(); ++i) {
+                const TreeNode& n = last_.nodes[i];
+                if (!n.hasInk || shownText(n).empty() || n.alpha < 0.5f || !reallySeen(last_, static_cast<int>(i))) continue;
+                if (box.holds(n.inkX + n.inkW / 2, n.inkY + n.inkH / 2)) return true;
+            }
+            return false;
+        };
+        for (size_t q = 0; q < last_.nodes.size(); ++q) {
+            const TreeNode& plate = last_.nodes[q];
+            const int plateNode = static_cast<int>(q);
+            if (plate.depth == 0 || (!isPicture(plate) && plate.className.find("RectWidget") == std::string::npos) || plate.alpha < 0.5f ||
+                !reallySeen(last_, plateNode) || last_.ancestorOfClass(plateNode, "TutorialArrow") >= 0)
+                continue;
+            const Rect plateBox = shownPart(last_, plateNode, boxOf(plate));
+            if (plateBox.empty()) continue;
+            // the text it carries: one of its holder's (or its own), its lines' middle on it
+            int carried = -1;
+            for (size_t i = 0; i < last_.nodes.size() && carried < 0; ++i) {
+                const TreeNode& n = last_.nodes[i];
+                const int node = static_cast<int>(i);
+                if (!n.hasInk || shownText(n).empty() || n.alpha < 0.5f || !reallySeen(last_, node)) continue;
+                if (n.parent != plate.parent && !last_.isUnder(node, plateNode)) continue;
+                const Rect ink = inkOf(n);
+                if (plateBox.holds(ink.x + ink.w / 2, ink.y + ink.h / 2)) carried = node;
+            }
+            if (carried < 0) continue;
+            for (size_t i = 0; i < q; ++i) {
+                const TreeNode& n = last_.nodes[i];
+                const int node = static_cast<int>(i);
+                if (!isPicture(n) || n.alpha < 0.5f || n.turned || !reallySeen(last_, node) || last_.isUnder(plateNode, node) ||
+                    last_.isUnder(node, plateNode) || layerOf(last_, node) != layerOf(last_, plateNode) ||
+                    last_.ancestorOfClass(node, "TutorialArrow") >= 0)
+                    continue;
+                const Rect picture = shownPart(last_, node, boxOf(n));
+                // (a plate or a badge is smaller than the picture it lies on: a larger one is a
+                // panel or a row of a box drawn over the page)
+                if (picture.empty() || plateBox.w > picture.w || plateBox.h > picture.h || !plateBox.meets(picture)) continue;
+                if (backdrop(node)) continue;
+                const Rect both = plateBox.cut(picture);
+                // (wholly inside the picture, or around the whole of it)
+                if ((both.w == plateBox.w && both.h == plateBox.h) || (both.w == picture.w && both.h == picture.h)) continue;
+                finding(last_.page, nodePath(last_, node),
+                        "picture at " + picture.text() + " under the plate " + nodePath(last_, plateNode) + " " + plateBox.text() +
+                            " of the text \"" + last_.nodes[static_cast<size_t>(carried)].text + "\" (drawn after it; they share " +
+                            both.text() + ")");
+            }
+        }
+    }
+
+    // A text standing above a control, in the same layer, stands clear of it: between its
+    // drawn lines and the control's top a quarter of its line at least (a line's box holds the
+    // font's room below the baseline; what reaches closer, or into the control, reads as the
+    // control's own caption squeezed against it, or cut by it).
+    void checkTextsAboveControls() {
+        for (size_t i = 0; i < last_.nodes.size(); ++i) {
+            const TreeNode& n = last_.nodes[i];
+            const int node = static_cast<int>(i);
+            if (!n.hasInk || shownText(n).empty() || n.alpha < 0.5f || n.turned || !reallySeen(last_, node) ||
+                last_.ancestorOfClass(node, "TutorialArrow") >= 0)
+                continue;
+            // (a control's own caption, as a button's letter in a column of them, stands where
+            // its control does)
+            bool caption = isControlClass(n.className);
+            for (int at = n.parent; at >= 0 && !caption; at = last_.nodes[static_cast<size_t>(at)].parent)
+                caption = isControlClass(last_.nodes[static_cast<size_t>(at)].className);
+            if (caption) continue;
+            const Rect ink = shownPart(last_, node, inkOf(n));
+            if (ink.empty()) continue;
+            const int line = ink.h / std::max<int>(1, static_cast<int>(n.lines.size()));
+            const int least = std::max(kSlackPx + 1, line / 4);
+            for (size_t j = 0; j < last_.nodes.size(); ++j) {
+                const TreeNode& c = last_.nodes[j];
+                const int control = static_cast<int>(j);
+                // (a pop-up's own plate is judged as the pop-up)
+                if (!pressable(last_, control) || c.turned || last_.isUnder(node, control) || last_.isUnder(control, node) ||
+                    layerOf(last_, control) != layerOf(last_, node) || inClass(last_, control, "NotificationWidget") >= 0)
+                    continue;
+                const Rect box = shownPart(last_, control, boxOf(c));
+                if (box.empty()) continue;
+                const Rect both = box.cut(ink);
+                // side by side, or the text's lines standing on the control (its ground)
+                if (std::min(ink.x + ink.w, box.x + box.w) - std::max(ink.x, box.x) <= kSlackPx ||
+                    (both.w == ink.w && both.h == ink.h))
+                    continue;
+                // above it: its lines' middle above the control's top (a count drawn on a
+                // picture's corner stands on it)
+                if (ink.y + ink.h / 2 >= box.y) continue;
+                const int gap = box.y - (ink.y + ink.h);
+                if (gap >= least) continue;
+                finding(last_.page, nodePath(last_, node),
+                        "text \"" + n.text + "\" drawn at " + ink.text() + " " +
+                            (gap >= 0 ? std::to_string(gap) + " px above" : std::to_string(-gap) + " px into") +
+                            " the control " + nodePath(last_, control) + " " + box.text() + " (a gap of " +
+                            std::to_string(least) + " px at least)");
+                break;
+            }
         }
     }
 

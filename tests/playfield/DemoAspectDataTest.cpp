@@ -716,22 +716,26 @@ bool apart(const ofRectangle& a, const ofRectangle& b) {
 
 }  // namespace
 
-// An achievement earned in play (or a hint recharged) is announced where the player is: the
-// play pages and the result page of every shape hold the notification pop-up, inside the
+// An achievement earned in play (or a hint recharged, a present) is announced where the player
+// is: the play pages and the result page of every shape hold the notification pop-up, inside the
 // window, off the play field, the toolbars, the status area's buttons and its counters of
 // elements, groups and progress (which change with the reaction that brought the pop-up) and,
 // on the result page, off the title, the pictures, the buttons and the line that says a click
-// goes on (for its few seconds it may cover the light and, in portrait, the game's status line).
+// goes on. On the play page it also leaves the light and its steps and, in portrait, the game's
+// status line in sight; in the landscape windows it takes the panes' top margin, above their
+// group pictures.
 TEST(DemoAspectData, ThePlayAndResultPagesShowTheNotificationPopUpClearOfWhatTheyShow) {
     const std::map<std::string, std::vector<const char*>> landscape = {
         {"Groups",
-         {"toolbar", "left", "right", "search_button_left", "search_button_right", "status_bar_elements",
-          "status_groups", "status_progress"}},
+         {"toolbar", "groups", "group_placeholder", "elements_placeholder", "search_button_left", "search_button_right",
+          "status_bar_elements", "status_groups", "status_progress", "status_light"}},
         {"Puzzle", {"toolbar", "left", "right", "status_progress"}},
         {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki", "go_on"}},
     };
     const std::map<std::string, std::vector<const char*>> portrait = {
-        {"Groups", {"toolbar", "field", "mana_hints", "status_bar_elements", "status_groups", "status_progress"}},
+        {"Groups",
+         {"pause", "back", "search", "log", "next_control", "field", "mana_hints", "status_bar_elements", "status_groups",
+          "status_progress", "quest_end_msg"}},
         {"Puzzle", {"toolbar", "field", "status_progress"}},
         {"ReactionResult", {"title_element", "groups", "elements", "facebook_button", "wiki", "go_on"}},
     };

@@ -208,6 +208,8 @@ def entry(width):
     button_x, button_y = w - 16 - button_w, 42
     text_w = button_x - 14 - 128
     title_y, title_h, story_y, story_h = 10, 34, 44, 60
+    # the entry's height and its rewards' row
+    entry_h, row_y = 146, 104
     if w < 800:
         # a narrow entry (the portrait window, read at little more than half its size): the
         # story takes the width beside the picture, in the portrait pages' reading size, and the
@@ -217,8 +219,11 @@ def entry(width):
         # line its 40 units hold in every language; the picture is drawn flatter)
         button_h = 40
         button_x, button_y = w - 16 - button_w, 98
-        # (three lines of the story: the title a little higher)
+        # (three lines of the story: the title a little higher; the entry taller, so that the
+        # rewards' row and the button stand clear below the story's last line)
         title_y, title_h, story_y, story_h = 6, 30, 36, 70
+        entry_h, row_y = 160, 118
+        button_y = row_y - 6
     # the label: right of the skip's gold coin (at the picture's left, where the picture drawn
     # at the button's width puts it), to the room left at the button's right edge
     label_x = max(40, -(-SKIP_COIN_END * button_w // SKIP_W))
@@ -232,27 +237,27 @@ def entry(width):
         "<!-- One entry of the quest board, written by tools/art/make_rpg_quest_art.py: the frame of an",
         "     offered or a running quest, its picture, title, description with the goal, the rewards",
         "     and the accept button (its state \"skip\" finishes a running quest for gold). -->",
-        '<Widget width="%d" height="146">' % w,
+        '<Widget width="%d" height="%d">' % (w, entry_h),
         "    <Properties>",
     ] + properties + [
         "    </Properties>",
-        '    <Image name="frame" width="%d" height="140" z="0"/>' % w,
-        '    <Image name="quest_image" x="16" y="22" width="96" height="96" z="1"/>',
+        '    <Image name="frame" width="%d" height="%d" z="0"/>' % (w, entry_h - 6),
+        '    <Image name="quest_image" x="16" y="%d" width="96" height="96" z="1"/>' % ((entry_h - 6 - 96) // 2),
         '    <Text name="title" x="128" y="%d" width="%d" height="%d" font="bold_24" color="%s" align="W" text="" z="1"/>'
         % (title_y, text_w, title_h, INK),
         # the goal's line follows the story: a long one draws smaller rather than over the rewards
         '    <Text name="description" x="128" y="%d" width="%d" height="%d" font="%s" color="%s" align="NW" '
         'fit_height="1" text="" z="1"/>' % (story_y, text_w, story_h, description_font, INK),
-        '    <Image name="xp_icon" x="128" y="106" width="28" height="28" image="/rpg/hud/icon_exp.png" z="1"/>',
-        '    <Text name="xp_amount" x="160" y="104" width="70" height="32" font="bold_18" color="%s" align="W" '
-        'text="+0" z="1"/>' % INK,
-        '    <Widget name="bottle_reward" x="236" y="104" width="90" height="32" z="1">',
+        '    <Image name="xp_icon" x="128" y="%d" width="28" height="28" image="/rpg/hud/icon_exp.png" z="1"/>' % (row_y + 2),
+        '    <Text name="xp_amount" x="160" y="%d" width="70" height="32" font="bold_18" color="%s" align="W" '
+        'text="+0" z="1"/>' % (row_y, INK),
+        '    <Widget name="bottle_reward" x="236" y="%d" width="90" height="32" z="1">' % row_y,
         '        <Image name="img_red" x="0" y="1" width="20" height="30" image="/rpg/items/bottle_health.png"/>',
         '        <Image name="img_blue" x="0" y="1" width="20" height="30" image="/rpg/items/bottle_power.png"/>',
         '        <Text name="bottle_amount" x="24" width="60" height="32" font="bold_18" color="%s" align="W" text="+0"/>'
         % INK,
         "    </Widget>",
-        '    <Widget name="money_reward" x="332" y="104" width="100" height="32" z="1">',
+        '    <Widget name="money_reward" x="332" y="%d" width="100" height="32" z="1">' % row_y,
         '        <Image name="money_icon" x="0" y="2" width="28" height="28" image="/rpg/hud/icon_money.png"/>',
         '        <Text name="money_amount" x="32" width="66" height="32" font="bold_18" color="%s" align="W" text="+0"/>'
         % INK,
