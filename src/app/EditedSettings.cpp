@@ -14,9 +14,7 @@ namespace edited_settings {
 
 const std::string kStart = "I2NoZWNrZWQg";  // "#checked "
 const std::string kEnd = "I2VuZAo=";        // "#end\n"
-
 using Span = std::pair<std::size_t, std::size_t>;  // [first, second) of a text
-
 // White space within a line (C's class but the line feed).
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool isLetter(char c) { return base64Value(c) >= 0 || c == '='; }
@@ -55,12 +53,11 @@ bool decodeGroups(const char* p, std::size_t groups, std::string& out) {
     return true;
 }
 
-// The bytes a text's (or an earlier save's) lines of letters hold. The letters of a line are
-// whole groups as the game wrote them, so lines are decoded together only while their letters
-// do not yet make whole groups (a text wrapped at another width). Letters that do not decode
-// whole leave a hole; where the text has checks to tell good bytes from bad, the groups from the
-// run's start and those up to its end are decoded as well ("doubtful": good up to the change and
-// from it on).
+// The bytes lines of letters hold. A line's letters are whole groups as the game wrote them, so
+// lines join only while their letters do not yet make whole groups (wrapped at another width).
+// Letters that do not decode whole leave a hole; where checks tell good bytes from bad, the
+// groups from their start and up to their end are decoded too ("doubtful": good to and from a
+// change).
 class Stream {
 public:
     explicit Stream(bool withDoubtful) : withDoubtful_(withDoubtful) {}
@@ -69,17 +66,12 @@ public:
     std::vector<Span> doubtful;            // bytes decoded across a change
     std::vector<std::pair<std::size_t, std::size_t>> origins;  // (offset, line) of each run
     std::vector<Span> damagedLines;        // lines whose letters were lost (first, last)
-
     void line(const std::string& raw, std::size_t b, std::size_t e, std::size_t number) {
         std::size_t firstForeign = e, lastForeign = e;
         std::string letters;
-        for (std::size_t i = b; i < e; ++i) {
+        for (std::size_t i = b; i < e; ++i)
             if (isLetter(raw[i])) letters.push_back(raw[i]);
-            else if (!isBlank(raw[i])) {
-                if (firstForeign == e) firstForeign = letters.size();
-                lastForeign = letters.size();
-            }
-        }
+            else if (!isBlank(raw[i])) lastForeign = letters.size(), firstForeign = std::min(firstForeign, lastForeign);
         if (firstForeign == e) {
             if (letters.empty()) return;
             if (!run_.empty() && letters.size() % 4 == 0) close(false);
@@ -88,7 +80,7 @@ public:
             return;
         }
         add(letters, 0, firstForeign, number);
-        if (run_.empty()) runFirst_ = number;
+        runFirst_ = run_.empty() ? number : runFirst_;
         close(true);
         runStartDamaged_ = true;
         add(letters, lastForeign, letters.size(), number);
@@ -102,9 +94,7 @@ private:
         run_.append(letters, b, e - b);
         runLast_ = number;
     }
-    void hole() {
-        if (holes.empty() || holes.back() != bytes.size()) holes.push_back(bytes.size());
-    }
+    void hole() { holes.empty() || holes.back() != bytes.size() ? holes.push_back(bytes.size()) : void(); }
     // (whole groups before other bytes are read as they are, with a hole after them)
     void close(bool endDamaged) {
         const std::size_t n = run_.size(), keep = bytes.size();
@@ -125,7 +115,6 @@ private:
         run_.clear();
         runStartDamaged_ = false;
     }
-
     bool withDoubtful_;
     std::string run_;
     bool runStartDamaged_ = false;
@@ -167,12 +156,9 @@ std::size_t lineOfOffset(const Stream& s, std::size_t offset) {
 class Reader {
 public:
     Reader(const std::string& raw, EditedSettings& out) : raw_(raw), out_(out) {}
-
     void name(std::size_t line, const std::string& why) {
-        if (out_.unread.size() < EditedSettings::kMaxNamed) out_.unread.push_back({line, why});
-        ++out_.unreadCount;
+        if (out_.unreadCount++ < EditedSettings::kMaxNamed) out_.unread.push_back({line, why});
     }
-
     // A typed line [b, e) of text: read into typed_, or named.
     void typed(const std::string& text, std::size_t b, std::size_t e, std::size_t line, bool blankEndsKey,
                std::string& into) {
@@ -180,11 +166,8 @@ public:
         while (b < e && isBlank(text[b])) ++b;
         while (e > b && isBlank(text[e - 1])) --e;
         if (b == e) return;
-        if (text[b] == '#') {
-            if (text.compare(b, 9, "#checked ") != 0 && text.compare(b, e - b, "#end") != 0)
-                name(line, "a note, not a setting");
-            return;
-        }
+        if (text[b] == '#')  // (the game's two lines of a decoded text are skipped)
+            return text.compare(b, 9, "#checked ") == 0 || text.compare(b, e - b, "#end") == 0 ? void() : name(line, "a note, not a setting");
         for (std::size_t u; (u = unicodeSpace(text, b, e)) > 0;) b += u;
         std::size_t k = b, u = 0;
         while (k < e && !isBlank(text[k]) && (u = unicodeSpace(text, k, e)) == 0) ++k;
@@ -200,7 +183,6 @@ public:
         into += key + ' ' + text.substr(v, e - v) + '\n';
         ++out_.linesRead;
     }
-
     void read() {
         std::vector<Span> lines;
         // a line ends at LF, CR LF or CR; a byte order mark at its start is none of it
@@ -219,21 +201,16 @@ public:
         for (std::size_t i = start; i < lines.size() && end == lines.size(); ++i) {
             bool any = false;
             for (std::size_t k = lines[i].first; k < lines[i].second; ++k)
-                if (!isBlank(raw_[k])) {
-                    if (last.size() == kEnd.size()) last.erase(0, 1);
-                    last += raw_[k];
-                    any = true;
-                }
+                if (!isBlank(raw_[k])) last = (last.size() < kEnd.size() ? last : last.substr(1)) + raw_[k], any = true;
             if (any && last == kEnd) end = i;
         }
         const bool endFound = end < lines.size();
         if (end == lines.size() && start < lines.size()) end = lines.size() - 1;
         const bool hasText = start < lines.size();
-        // without the game's text, a word of letters alone on its line is an earlier save's, and
-        // so are 16 letters or more in words beside such a line (a blank typed into it)
+        // Without the game's text, a word of letters alone on its line is an earlier save's, and so
+        // are 16 letters or more in words beside one (a blank typed in), and a word right below a
+        // whole line of a wrapped save (its last); between the game's two lines all is typed.
         std::vector<int> kinds(lines.size(), 0);
-        // (between the game's two lines of a decoded text every line is typed; a word right below
-        // a whole line of a wrapped save is its last line, with white space after it too)
         std::vector<std::size_t> letters(lines.size(), 0);
         for (std::size_t i = 0, copy = 0, above = SIZE_MAX; i < lines.size() && !hasText; ++i) {
             const std::size_t b = lines[i].first, e = lines[i].second;
@@ -277,15 +254,14 @@ public:
     }
 
 private:
-    // A line of nothing but Base64 letters ("=" only at its end) and white space: 1 for one word
-    // of them (or a line that begins with a long word of them: something typed into it, not a
-    // key), 2 for words; 0 for any other line (a short word and white space after it too).
+    // A line of Base64 letters ("=" only at its end) and white space: 1 for one word (or a line
+    // that begins with a long word of them), 2 for words, 0 for other lines (and a short word
+    // with white space after it: a key with the empty value).
     int lettersKind(std::size_t b, std::size_t e, bool blankEndsKey = true) const {
         while (b < e && isBlank(raw_[b])) ++b;
         std::size_t run = 0;
         while (b + run < e && isLetter(raw_[b + run])) ++run;
         if (run >= 16) return 1;
-        // (a short word with white space after it is a key with the empty value)
         if (blankEndsKey && b + run < e && isBlank(raw_[e - 1]) && raw_.find_first_not_of(" \t\v\f\r", b + run) >= e)
             return 0;
         while (e > b && isBlank(raw_[e - 1])) --e;
@@ -298,12 +274,9 @@ private:
         }
         return e == b ? 0 : kind;
     }
-
-    // Whether a line is a long line of letters.
-    bool belowLetters(const std::vector<Span>& lines, std::size_t above) const {
-        return lines[above].second - lines[above].first >= 24 && lettersKind(lines[above].first, lines[above].second) == 1;
+    bool longLetters(const std::vector<Span>& lines, std::size_t i) const {
+        return lines[i].second - lines[i].first >= 24 && lettersKind(lines[i].first, lines[i].second) == 1;
     }
-
     // Whether the first letters are the start letters with one letter changed, put in or taken out.
     static bool oneLetterFromStart(const std::string& t) {
         std::size_t changed = 0;
@@ -314,11 +287,9 @@ private:
                 return true;
         return changed == 1;
     }
-
-    // A start line something was typed into: the first line whose first letters are eight of the
-    // start letters, or the first line of letters, when it runs on as letters (it ends in a long
-    // word of them, or the next line is one) and begins with a start letter and holds other
-    // bytes, or begins with the start letters but one changed.
+    // A start line something was typed into: the first whose first letters are eight start
+    // letters, or the first line of letters running on as letters (a long word at its end or
+    // next) that begins with one and holds other bytes, or with them but one letter.
     std::size_t damagedStart(const std::vector<Span>& lines) const {
         bool top = true;  // no long line of letters above
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -334,20 +305,17 @@ private:
             while (next < lines.size() && lettersKind(lines[next].first, lines[next].second) == 0 &&
                    raw_.find_first_not_of(" \t\v\f\r", lines[next].first) >= lines[next].second)
                 ++next;
-            const bool runsOn = word >= 16 || (next < lines.size() && belowLetters(lines, next));
+            const bool runsOn = word >= 16 || (next < lines.size() && longLetters(lines, next));
             if (n >= 8 || (top && runsOn && ((n > 0 && typedInto) || oneLetterFromStart(raw_.substr(b, 13))))) return i;
-            top = top && !belowLetters(lines, i);
+            top = top && !longLetters(lines, i);
         }
         return lines.size();
     }
-
     struct Entry {
         std::string key;
         std::uint32_t check;
-        bool read;
-        bool cut;  // its check was lost
+        bool read, cut;  // (cut: its check was lost)
     };
-
     // An entry of the first line, "KEY/CHECK" or (an earlier release's) "CHECK".
     static bool parseEntry(const std::string& token, Entry& entry) {
         if (token.size() < 8 || (token.size() > 8 && (token.size() < 10 || token[token.size() - 9] != '/'))) return false;
@@ -360,7 +328,6 @@ private:
         entry = {token.size() > 8 ? token.substr(0, token.size() - 9) : std::string(), check, false, false};
         return true;
     }
-
     // Calls fn(token, partial) for each word of a piece (a word cut by a hole is partial).
     template <typename Fn>
     static void eachToken(const Stream& s, const Piece& p, Fn fn) {
@@ -371,11 +338,9 @@ private:
             at = e + 1;
         }
     }
-
     void readText(const Stream& s) {
-        // The first line holds the checks, by position, up to its line feed (past a hole too):
-        // its entries from its start (front) and, past a hole, from its end (back); the lines
-        // after it hold the settings.
+        // The first line, to its line feed (past a hole too), holds the checks: entries from its
+        // start (front) and, past a hole, from its end (back); the lines after it the settings.
         std::vector<Entry> front, back;
         std::vector<Piece> body;
         std::size_t count = SIZE_MAX;
@@ -401,15 +366,13 @@ private:
             body.push_back(p);
         });
         if (!headCut) back = front;
-        bool keyed = false;
-        for (const Entry& e : front) keyed = keyed || !e.key.empty();
-        for (const Entry& e : back) keyed = keyed || !e.key.empty();
         std::vector<Entry> entries = front;
         if (headCut) entries.insert(entries.end(), back.begin(), back.end());
         std::unordered_map<std::string, std::size_t> byKey;
         std::unordered_map<std::uint32_t, std::size_t> byCheck;
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (!entries[i].key.empty()) byKey.emplace(entries[i].key, i), byCheck.emplace(entries[i].check, i);
+        const bool keyed = !byKey.empty();
         // an earlier release's checks go with its lines in order: from the text's start up to the
         // first hole, and back from its end (its last line, "#end") to the last hole
         std::size_t firstHole = body.size(), lastHole = 0, endLine = body.size();
@@ -428,23 +391,17 @@ private:
             if (blank == std::string::npos || blank == 0) continue;
             const std::string key = line.substr(0, blank);
             const std::uint32_t check = settingsLineCheck(line.data(), line.size());
-            Entry* entry = nullptr;
-            if (keyed) {
-                // (a key changed in the first line: the line's check still finds its entry)
-                auto found = byKey.find(key);
-                auto byItsCheck = byCheck.find(check);
-                if (found != byKey.end()) entry = &entries[found->second];
-                else if (byItsCheck != byCheck.end()) entry = &entries[byItsCheck->second];
-            } else if (i < firstHole && i < front.size()) {
-                entry = &front[i];
-            } else if (i >= lastHole && i < endLine && endLine - i <= back.size() && endLine < body.size()) {
+            // (a key changed in the first line: the line's check still finds its entry)
+            const auto found = byKey.find(key), none = byKey.end();
+            const auto byItsCheck = found != none ? byCheck.end() : byCheck.find(check);
+            Entry* entry = found != none ? &entries[found->second] : byItsCheck != byCheck.end() ? &entries[byItsCheck->second] : nullptr;
+            if (!entry && !keyed && i < firstHole && i < front.size()) entry = &front[i];
+            if (!entry && !keyed && i >= lastHole && i < endLine && endLine - i <= back.size() && endLine < body.size())
                 entry = &back[back.size() - (endLine - i)];
-            }
             if (entry && !entry->read && !entry->cut && entry->check == check) {
                 entry->read = true;
                 out_.text += line;
-                ++out_.linesRead;
-                ++readCount;
+                ++out_.linesRead, ++readCount;
             } else if (p.whole && (!p.doubtful || isSettingsKeyName(key + '_')) && (!keyed || !byKey.count(key))) {
                 unverified.push_back(key);
                 // (first-line entries a moved line of letters carried here name their keys)
@@ -454,8 +411,7 @@ private:
                 });
             }
         }
-        // every setting not read is named once: by its entry's key, or by its own line's (or a
-        // moved entry's) where the entry was lost
+        // every setting not read is named once: by its entry's key, or its line's where it has none
         std::set<std::string> read, named;
         for (const Entry& e : entries)
             if (e.read) read.insert(e.key);
@@ -465,19 +421,14 @@ private:
             if (key[0] != '#' && !read.count(key) && named.insert(key).second) out_.lostKeys.push_back(key);
         if (count != SIZE_MAX && count > readCount + named.size()) out_.lostUnnamed = count - readCount - named.size();
     }
-
     void readEarlierSave(const Stream& s) {
-        for (const Span& lines : s.damagedLines)
-            name(lines.first, lines.first == lines.second
-                                  ? "letters of an earlier save that do not decode"
-                                  : "letters of an earlier save that do not decode, to line " + std::to_string(lines.second));
+        for (const Span& lines : s.damagedLines) name(lines.first, "letters of an earlier save that do not decode");
         eachPiece(s, [&](const Piece& p) {
             if (p.whole)
                 typed(s.bytes, p.span.first, p.span.second - (s.bytes[p.span.second - 1] == '\n' ? 1 : 0),
                       lineOfOffset(s, p.span.first), true, out_.text);
         });
     }
-
     const std::string& raw_;
     EditedSettings& out_;
     std::string typed_;
