@@ -206,15 +206,16 @@ std::vector<Slip> slips() {
     const std::string save = saveOf(saved);
     const std::string decoded = checkedSettingsText(settingsedits::linesOf(saved));
     const std::string lines = settingsedits::linesOf(saved);
-    const std::size_t value = save.find('\n') + 1 + 76 + 1 + 30;  // a letter of the third line
+    // a letter of the value "4321" (the lines of letters are 76 long)
+    const std::size_t letter = (decoded.find("initgame_params_mana 4321") + 22) / 3 * 4 + 1;
+    const std::size_t value = letter / 76 * 77 + letter % 76;
     std::string changed = save, putIn = save, takenOut = save, words = save, lineDeleted = save, blank = save;
     changed[value] = changed[value] == 'A' ? 'B' : 'A';
     putIn.insert(value, "A");
     takenOut.erase(value, 1);
     words.insert(value, " my_new_key 12 ");
     blank.insert(value, " ");
-    const std::size_t third = save.find('\n', save.find('\n') + 1) + 1;
-    lineDeleted.erase(third, save.find('\n', third) + 1 - third);
+    lineDeleted.erase(letter / 76 * 77, 77);
     std::string endCut = save;
     endCut.erase(endCut.size() - 9, 8);
     std::string valueChanged = decoded;
@@ -235,7 +236,7 @@ std::vector<Slip> slips() {
         {"in a decoded copy: `key=value`, a `#note`, a word alone", decoded + "my_key=1\n#note\nword\n"},
         {"in a decoded copy: a tab between key and value, blanks before a key", "sound_enabled\t1\n  session_num 12\n"},
         {"a decoded copy encoded again (`base64 -w0`) with a value changed", base64Encode(valueChanged) + "\n"},
-        {"the decoded lines encoded again without the game's two lines (`sed '1d;$d' | base64 -w0`)",
+        {"the decoded lines encoded again without the game's two lines (`sed '1d;$d' \\| base64 -w0`)",
          base64Encode(lines) + "\n"},
     };
 }
