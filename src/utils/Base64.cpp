@@ -55,6 +55,14 @@ std::string base64EncodeLines(const std::string& bytes) {
     return out;
 }
 
+std::string base64DecodeLines(const std::string& text) {
+    std::string letters;
+    letters.reserve(text.size());
+    for (char c : text)
+        if (c != '\n' && c != '\r' && c != ' ' && c != '\t') letters.push_back(c);
+    return base64Decode(letters);
+}
+
 std::size_t base64DecodeBuffer(const std::string& text, unsigned char* output) {
     std::size_t written = 0;
     unsigned group = 0;

@@ -20,6 +20,10 @@ const std::size_t kBase64LineLetters = 76;
 // feed. An empty input gives an empty text.
 std::string base64EncodeLines(const std::string& bytes);
 
+// The bytes of a text base64EncodeLines wrote (white space skipped; decoding stops as
+// base64Decode's does).
+std::string base64DecodeLines(const std::string& text);
+
 // Decodes text into output, which must hold at least text.size() * 3 / 4 bytes. Decoding
 // stops at the first "=" or at the first character outside the alphabet (so a line break
 // or a blank ends it). Writes only decoded bytes and returns how many.

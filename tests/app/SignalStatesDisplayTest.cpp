@@ -88,7 +88,7 @@ std::string signalStatesSavesProblems(const fs::path& root) {
             if (!text.empty() && !((first == '{' && last == '}') || (first == '[' && last == ']')))
                 problems += "cut JSON: " + path.string() + "\n";
         } else if (ext == ".xml") {
-            const std::string xml = signalStatesFirst(text) == '<' ? text : base64Decode(text);
+            const std::string xml = signalStatesFirst(text) == '<' ? text : base64DecodeLines(text);
             if (!signalStatesXmlWhole(xml)) problems += "unreadable XML: " + path.string() + "\n";
         } else if (name == "config.txt") {
             // the whole text the game wrote, its checks matching

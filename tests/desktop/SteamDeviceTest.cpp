@@ -31,7 +31,7 @@ TEST(SteamDevice, SaveFilesAreStoredAsBase64AndReadBackExactly) {
                                  std::string("bin\0ary\xff", 8)};
     for (const std::string& text : texts) {
         ASSERT_TRUE(device.writeFile(path, text));
-        EXPECT_EQ(dir.read("main_save.xml"), base64Encode(text));
+        EXPECT_EQ(dir.read("main_save.xml"), base64EncodeLines(text));
         std::string back = "stale";
         ASSERT_TRUE(device.readFile(path, back));
         EXPECT_EQ(back.size(), text.size()) << "no trailing NUL bytes";

@@ -357,7 +357,7 @@ TEST(GameDumpTool, ASecondRunGoesOnFromTheSavedState) {
     const std::string raw = readWholeFile(saves.file("episode1_save.xml"));
     ASSERT_FALSE(raw.empty());
     EXPECT_EQ(raw.find("<Save"), std::string::npos);
-    EXPECT_EQ(base64Decode(raw).find("<Save completed=\"0\""), 0u);
+    EXPECT_EQ(base64DecodeLines(raw).find("<Save completed=\"0\""), 0u);
 
     const std::string text = runCommand("'" + tool + "' --play main_game_1 --react air,fire --time 200" + common);
     JsonDocument json(text);
@@ -375,7 +375,7 @@ TEST(GameDumpTool, ASecondRunGoesOnFromTheSavedState) {
     for (JsonValue r = json.getMember("reactionsDone").firstChild(); !r.isAbsent(); r = r.nextSibling()) ++done;
     EXPECT_EQ(done, 2);
     // the opened-elements list remembers both runs
-    const std::string list = base64Decode(readWholeFile(saves.file("opened_elements_save.xml")));
+    const std::string list = base64DecodeLines(readWholeFile(saves.file("opened_elements_save.xml")));
     EXPECT_NE(list.find("name=\"steam\""), std::string::npos);
     EXPECT_NE(list.find("name=\"energy\""), std::string::npos);
 }

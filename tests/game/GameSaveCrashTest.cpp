@@ -46,7 +46,7 @@ TEST(GameSaveCrash, KilledWritersLeaveAWholeSave) {
             EXPECT_EQ(writer.waitForExit(), 128 + SIGKILL);
         }
         const std::string raw = readWholeFile(saves.file("episode1_save.xml"));
-        const std::string text = base64Decode(raw);
+        const std::string text = base64DecodeLines(raw);
         TiXmlDocument document;
         document.Parse(text.c_str());
         ASSERT_FALSE(document.Error()) << "round " << round << ": " << text;

@@ -144,7 +144,7 @@ TEST_F(GameSave, TextMatchesTheGoldenFileAndIsStoredAsBase64) {
     // on disk: the Base64 form of that text
     const std::string raw = readText(savePath());
     EXPECT_EQ(raw.find("<Save"), std::string::npos);
-    EXPECT_EQ(base64Decode(raw), text);
+    EXPECT_EQ(base64DecodeLines(raw), text);
     EXPECT_EQ(game->saveText(), text);   // every change was written at once
 }
 

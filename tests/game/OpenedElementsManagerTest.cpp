@@ -176,11 +176,11 @@ TEST_F(OpenedElements, FilesReadBackIntoTheSameLists) {
     }
     // stored Base64-encoded; the plain text is the XML
     const std::string raw = rawText(dir.file(OpenedElementsManager::kMainFile));
-    const std::string text = base64Decode(raw);
+    const std::string text = base64DecodeLines(raw);
     EXPECT_EQ(text.find("<Elements>\n\t<Element ghost_time=\"0\" count=\"1\" initial=\"1\" discovered=\"1\" name=\"a\""),
               0u)
         << text;
-    EXPECT_EQ(base64Decode(rawText(dir.file(OpenedElementsManager::kQuestFile))).find("<Quests>\n\t<Elements name=\"quest_q\">"),
+    EXPECT_EQ(base64DecodeLines(rawText(dir.file(OpenedElementsManager::kQuestFile))).find("<Quests>\n\t<Elements name=\"quest_q\">"),
               0u);
 
     OpenedElementsManager loaded;

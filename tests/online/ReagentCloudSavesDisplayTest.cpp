@@ -199,7 +199,7 @@ CloudE2eProgress cloudE2eProgress(ReagentSession& run) {
 // The mini game's best score put into the folder's save (as the game keeps it, Base64).
 void cloudE2eMiniGameScore(ReagentFolder& folder, int score) {
     const std::string path = folder.dir.file("temp/default/matchtrix_save.xml");
-    std::string text = base64Decode(cloudE2eFile(path));
+    std::string text = base64DecodeLines(cloudE2eFile(path));
     while (!text.empty() && text.back() == '\0') text.pop_back();
     const std::string property = "<Property key=\"userData\">score=" + std::to_string(score) + "</Property>";
     const std::size_t properties = text.find("<Properties>");
@@ -358,7 +358,7 @@ TEST(ReagentCloudSaves, ACopyThatCannotBeUsedChangesNothingAndSaysSo) {
     ASSERT_TRUE(cloudE2eBoxButton(run, "cannot be used by this game", "middle")) << run.log();
     EXPECT_EQ(run.log().find("loaded from the cloud"), std::string::npos);
     EXPECT_EQ(decodedMainSave(folder.dir).find("from_the_cloud"), std::string::npos) << decodedMainSave(folder.dir);
-    const std::string secondEpisode = base64Decode(cloudE2eFile(folder.dir.file("temp/default/episode2_save.xml")));
+    const std::string secondEpisode = base64DecodeLines(cloudE2eFile(folder.dir.file("temp/default/episode2_save.xml")));
     EXPECT_EQ(secondEpisode.find("from_the_cloud"), std::string::npos) << secondEpisode;
     EXPECT_EQ(cloudE2ePlainSaves(folder), std::vector<std::string>{});
     EXPECT_EQ(cloudE2eBadFiles(folder), std::vector<std::string>{});

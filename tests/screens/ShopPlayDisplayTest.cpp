@@ -129,7 +129,7 @@ std::string shopWindow(const std::string& log) {
 
 // Rewrites settings of the player's configuration file (Base64 of "key value" lines).
 void setPlayerSettings(const std::string& path, const std::map<std::string, std::string>& values) {
-    std::string text = base64Decode(readWholeFile(path));
+    std::string text = base64DecodeLines(readWholeFile(path));
     std::istringstream in(text);
     std::string line, out;
     std::map<std::string, std::string> left = values;

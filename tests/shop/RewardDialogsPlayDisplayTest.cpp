@@ -34,7 +34,7 @@ namespace {
 // A setting of the player's configuration file (Base64 of "key value" lines); the fallback
 // when the file does not hold it.
 std::string rewardSetting(const std::string& path, const std::string& key, const std::string& fallback) {
-    std::istringstream in(base64Decode(readWholeFile(path)));
+    std::istringstream in(base64DecodeLines(readWholeFile(path)));
     std::string line;
     while (std::getline(in, line))
         if (line.compare(0, key.size() + 1, key + " ") == 0) return line.substr(key.size() + 1);

@@ -264,7 +264,7 @@ PathSearch completingPath(const std::string& game) {
 // --- saves ---------------------------------------------------------------------------------------
 
 std::string decodedSave(ReagentFolder& folder, const std::string& file) {
-    return base64Decode(readWholeFile(folder.dir.file("temp/default/" + file)));
+    return base64DecodeLines(readWholeFile(folder.dir.file("temp/default/" + file)));
 }
 
 struct SaveFacts {
