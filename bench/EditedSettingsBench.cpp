@@ -8,7 +8,7 @@
 //   BM_ReadEarlierPlain   an earlier release's plain Base64 of the lines, wrapped at 76
 //
 // Files of 4 MiB in hostile shapes, each against the game's own text of 4 MiB
-// (Shape/game_text: base64EncodeLines(checkedSettingsText(lines)) of about 98,000 settings);
+// (Shape/game_text: base64EncodeLines(checkedSettingsText(lines)) of about 71,000 settings);
 // the summary prints each shape's time over the game text's:
 //   Shape/a2sg_lines          lines "a2sg " repeated
 //   Shape/decoded_a_1         one setting line "a 1" repeated, as a decoded text (its first line
@@ -22,7 +22,9 @@
 //   Shape/short_words         lines of fifteen words of four letters, blanks between
 //   Shape/stray_every_100     the game's text on one line, a "!" after every 100 letters
 // Each file is read once outside the timing, and the case fails (no timing) unless the read
-// gives what the reader's rule says of it.
+// gives what it must: the game's own save as saved, typed and earlier files whole, an edited save
+// every setting read or named, a decoded text of "a 1" that setting. The counters show what was
+// read ("settings"), lost ("lost") and named as lines not read ("unread").
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -80,7 +82,7 @@ Expectation readsAllNamingNothing(std::size_t settings) {
     };
 }
 
-// Settings the edit touched are lost and named by key; the others are read.
+// Every setting is read or named lost (by key or counted), and some are named.
 Expectation readsUntouchedNamingLost(std::size_t settings) {
     return [settings](const EditedSettings& read, const Settings& got) -> std::string {
         if (read.lostKeys.empty()) return "nothing named lost";
@@ -148,7 +150,7 @@ void BM_ParseSavedText(benchmark::State& state) {
 }
 
 // The settings of the game's own text of at most 4 MiB, the largest file the store reads (about
-// 98,000).
+// 71,000).
 long gameTextSettings() {
     static const long settings = [] {
         long n = static_cast<long>(kShapeBytes / (gameSave(1000).size() / 1000.0));
@@ -171,7 +173,7 @@ struct Shape {
     Expectation expected;
 };
 
-// The read of a hostile shape may name what it likes; it must give a text the store can use.
+// A hostile shape may read and name what it likes, but it is never the game's own save.
 Expectation readsSomething() {
     return [](const EditedSettings& read, const Settings&) -> std::string {
         return read.asSaved ? "a hostile shape read as the game's own save" : "";
