@@ -1,34 +1,39 @@
-// A settings file a player edited, read line by line, beside parse of the same settings as save
-// writes them (the floor). The time of each grows with the size of the file alone, also where
-// every line reads two ways:
-//   BM_ReadEditedKeys      N keys with empty values, each also a word of Base64 (eight letters
-//                          and digits), then the encoded text of four settings
-//   BM_ReadEditedWrapped   the encoded text of N settings wrapped in lines of 76, a blank at each
-//                          line's end, then a typed line
-//   BM_ReadEditedSaved     a key alone above the encoded text of N settings whose values are
-//                          Latin-1, wrapped in lines of 76, then a typed line
-//   BM_ReadEditedLetters   N words of four letters that each decode into the start of a key
-//                          name ("QUFB", "AAA"), so that a text may start at every one and
-//                          none ends (each left out as encoded text), then a typed line
-//   BM_ReadEditedOneLine   the encoded text of N settings on one line, a key alone appended to it
-//   BM_ReadCheckedWrapped  the game's text of N settings with its checks, wrapped in lines of
-//                          76, a blank put into a line of it, a line typed between two of its
-//                          lines and one after it
-//   BM_ReadCheckedChanged  the same on one line, a letter of it put in (reading goes on at the
-//                          next line another grouping of the letters decodes intact)
-//   BM_ReadShape           files of 4 MiB in the shapes that cost most to look at, against
-//                          BM_ReadShape/0, the game's own text of 4 MiB: start letters on every
-//                          line after a blank line (1), start letters on every line, no end (2),
-//                          lines of 76 letters before a wrapped text with a letter changed (3),
-//                          end letters alone on every line (4), start letters with one letter
-//                          changed on every line (5), "I2NoZWNrZWQg" lines alone (6), a text
-//                          wrapped at 76 with a letter put into every tenth line (7)
-//   BM_ParseSavedText      parse of the N settings as save writes them
-// Each reports its complexity in N (expected: linear).
+// The reader of the player's settings file (app/EditedSettings.h), in two comparisons.
+//
+// Growing files (N settings, 64 to 65536; each reports its fit to a line in N: RMS, in per cent),
+// beside parse of the same settings as save writes them (BM_ParseSavedText, the floor):
+//   BM_ReadSaved          the game's own save: base64EncodeLines(checkedSettingsText(lines))
+//   BM_ReadSavedEdited    the same with a letter put into every tenth line of letters
+//   BM_ReadTyped          the N lines typed as they are ("key value")
+//   BM_ReadEarlierPlain   an earlier release's plain Base64 of the lines, wrapped at 76
+//
+// Files of 4 MiB in hostile shapes, each against the game's own text of 4 MiB
+// (Shape/game_text: base64EncodeLines(checkedSettingsText(lines)) of about 71,000 settings);
+// the summary prints each shape's time over the game text's:
+//   Shape/a2sg_lines          lines "a2sg " repeated
+//   Shape/decoded_a_1         one setting line "a 1" repeated, as a decoded text (its first line
+//                             holds the check entry "a/..." as many times)
+//   Shape/decoded_a_1_texts   the decoded text of the one setting "a 1" (its check line, the
+//                             line, "#end") repeated
+//   Shape/start_in_middle     lines "AI2NoZWNrZWQgAAAA" repeated (the start letters one letter in)
+//   Shape/start_every_line    the game's text wrapped at 64 with the start letters
+//                             "I2NoZWNrZWQg" before every line
+//   Shape/letter_tenth_line   the game's text wrapped at 76, a letter put into every tenth line
+//   Shape/short_words         lines of fifteen words of four letters, blanks between
+//   Shape/stray_every_100     the game's text on one line, a "!" after every 100 letters
+// Each file is read once outside the timing, and the case fails (no timing) unless the read
+// gives what it must: the game's own save as saved, typed and earlier files whole, an edited save
+// every setting read or named, a decoded text of "a 1" that setting. The counters show what was
+// read ("settings"), lost ("lost") and named as lines not read ("unread").
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "BenchCompare.h"
 #include "app/CheckedSettings.h"
 #include "app/Config.h"
 #include "app/EditedSettings.h"
@@ -36,10 +41,9 @@
 
 namespace {
 
-std::string eightCharacterKey(long i) {
-    const std::string digits = std::to_string(i);
-    return "k" + std::string(digits.size() < 7 ? 7 - digits.size() : 0, '0') + digits;
-}
+using Settings = std::map<std::string, std::string>;
+
+const std::size_t kShapeBytes = 4u << 20;
 
 std::string settingsText(long count) {
     std::string text;
@@ -47,140 +51,91 @@ std::string settingsText(long count) {
     return text;
 }
 
-// Reads the file at each iteration, once it has been read as expected: leftOut lines left out
-// and, where lines is not 0, that many settings read (an error and no timing otherwise).
-void readEach(benchmark::State& state, const std::string& file, std::size_t lines, std::size_t leftOut = 0) {
-    const EditedSettings first = readEditedSettings(file);
-    if (first.unreadCount != leftOut || (lines != 0 && first.linesRead != lines)) {
-        state.SkipWithError(("read " + std::to_string(first.linesRead) + " settings and left out " +
-                             std::to_string(first.unreadCount))
-                                .c_str());
-        return;
-    }
-    for (auto _ : state) {
-        EditedSettings read = readEditedSettings(file);
-        benchmark::DoNotOptimize(read);
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
-}
-
-void BM_ReadEditedKeys(benchmark::State& state) {
-    std::string file;
-    for (long i = 0; i < state.range(0); ++i) file += eightCharacterKey(i) + " \n";
-    file += base64Encode("hint_count 3\nmana 240\noptions_language RU\nplayer_name Ann Lee\n") + "\n";
-    readEach(state, file, 0);
-}
-
-std::string wrappedAt76(const std::string& letters) {
+std::string wrapped(const std::string& letters, std::size_t width) {
     std::string out;
-    for (std::size_t at = 0; at < letters.size(); at += 76) out += letters.substr(at, 76) + "\n";
+    for (std::size_t at = 0; at < letters.size(); at += width) out += letters.substr(at, width) + "\n";
     return out;
 }
 
-// The shapes of BM_ReadShape, each of about 4 MiB.
-std::string shape(long which) {
-    const std::size_t size = 4u << 20;
-    std::string file;
-    auto repeat = [&](const std::string& line) {
-        while (file.size() + line.size() <= size) file += line;
+Settings settingsOf(const EditedSettings& read) {
+    Config scratch;
+    Config::parse(read.text, scratch, true);
+    return scratch.storedValues();
+}
+
+// What a file must read to; why not, in words.
+using Expectation = std::function<std::string(const EditedSettings&, const Settings&)>;
+
+Expectation readsAsSaved(std::size_t settings) {
+    return [settings](const EditedSettings& read, const Settings& got) -> std::string {
+        if (!read.asSaved || read.lostAny()) return "not read as the game's own save";
+        if (got.size() != settings) return "read " + std::to_string(got.size()) + " settings of " + std::to_string(settings);
+        return "";
     };
-    switch (which) {
-        case 0: {
-            const std::string text = base64Encode(checkedSettingsText(settingsText(110000))) + "\n";
-            return text;
-        }
-        case 1: repeat("\nI2NoZWNrZWQg\n"); break;
-        case 2: repeat("I2NoZWNrZWQgMDAwMDAwMDEg\n"); break;
-        case 3: {
-            std::string text = base64Encode(checkedSettingsText(settingsText(20000)));
-            text[text.size() / 2] = text[text.size() / 2] == 'A' ? 'B' : 'A';
-            const std::string tail = wrappedAt76(text);
-            repeat(std::string(76, 'Q') + "\n");
-            file.resize(size - tail.size());
-            file += tail;
-            break;
-        }
-        case 4: repeat("I2VuZAo=\n"); break;
-        case 5: repeat("I2NoZWNrZXQgMDAw\n"); break;
-        case 6: repeat("I2NoZWNrZWQg\n"); break;
-        case 7: {
-            std::string text = wrappedAt76(base64Encode(checkedSettingsText(settingsText(110000))));
-            for (std::size_t at = 0, line = 0; at < text.size(); at = text.find('\n', at) + 1, ++line)
-                if (line % 10 == 5) text.insert(at + 30, "A");
-            file = text;
-            break;
-        }
-    }
-    return file;
 }
 
-void BM_ReadShape(benchmark::State& state) {
-    const std::string file = shape(state.range(0));
-    for (auto _ : state) {
-        EditedSettings read = readEditedSettings(file);
-        benchmark::DoNotOptimize(read);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+Expectation readsAllNamingNothing(std::size_t settings) {
+    return [settings](const EditedSettings& read, const Settings& got) -> std::string {
+        if (read.lostAny()) return "named " + std::to_string(read.unreadCount) + " lines and " + std::to_string(read.lostKeys.size()) + " keys";
+        if (got.size() != settings) return "read " + std::to_string(got.size()) + " settings of " + std::to_string(settings);
+        return "";
+    };
 }
 
-void BM_ReadEditedWrapped(benchmark::State& state) {
-    const std::string encoded = base64Encode(settingsText(state.range(0)));
-    std::string file;
-    for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + " \n";
-    file += "stamp 5\n";
-    readEach(state, file, 0);
+// Every setting is read or named lost (by key or counted), and some are named.
+Expectation readsUntouchedNamingLost(std::size_t settings) {
+    return [settings](const EditedSettings& read, const Settings& got) -> std::string {
+        if (read.lostKeys.empty()) return "nothing named lost";
+        if (got.size() + read.lostKeys.size() + read.lostUnnamed != settings)
+            return "read " + std::to_string(got.size()) + " and lost " + std::to_string(read.lostKeys.size() + read.lostUnnamed) +
+                   " of " + std::to_string(settings);
+        return "";
+    };
 }
 
-void BM_ReadEditedSaved(benchmark::State& state) {
-    std::string text;
-    for (long i = 0; i < state.range(0); ++i)
-        text += "setting_" + std::to_string(i) + " Jos\xE9 " + std::to_string(i) + "\n";
-    const std::string encoded = base64Encode(text);
-    std::string file = "file_name\n";
-    for (std::size_t at = 0; at < encoded.size(); at += 76) file += encoded.substr(at, 76) + "\n";
-    file += "stamp 5\n";
-    readEach(state, file, static_cast<std::size_t>(state.range(0)) + 2);
-}
-
-void BM_ReadEditedLetters(benchmark::State& state) {
-    std::string file;
-    for (long i = 0; i < state.range(0); ++i) file += "QUFB\n";
-    file += "stamp 5\n";
-    readEach(state, file, 0, static_cast<std::size_t>(state.range(0)));
-}
-
-void BM_ReadEditedOneLine(benchmark::State& state) {
-    const std::string file = base64Encode(settingsText(state.range(0))) + "kill_switch\n";
-    readEach(state, file, static_cast<std::size_t>(state.range(0)) + 1);
-}
-
-void BM_ReadCheckedWrapped(benchmark::State& state) {
-    const std::string encoded = base64Encode(checkedSettingsText(settingsText(state.range(0))));
-    std::string file;
-    for (std::size_t at = 0; at < encoded.size(); at += 76) {
-        file += encoded.substr(at, 76) + "\n";
-        if (at == 76 * 3) file.insert(file.size() - 40, " ");
-        if (at == 76 * 5) file += "bonus_amount 42\n";
-    }
-    file += "stamp 5\n";
-    readEach(state, file, static_cast<std::size_t>(state.range(0)) + 2);
-}
-
-void BM_ReadCheckedChanged(benchmark::State& state) {
-    std::string file = base64Encode(checkedSettingsText(settingsText(state.range(0)))) + "\n";
-    file.insert(file.size() / 2, "A");
-    const std::size_t leftOut = readEditedSettings(file).unreadCount;
-    if (leftOut == 0 || leftOut > 3) {
-        state.SkipWithError("not read as the change allows");
+// Reads the file once and checks it (an error and no timing when it is not as expected), then
+// reads it at each iteration.
+void readEach(benchmark::State& state, const std::string& file, const Expectation& expected) {
+    const EditedSettings first = readEditedSettings(file);
+    const std::string why = expected(first, settingsOf(first));
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
     for (auto _ : state) {
         EditedSettings read = readEditedSettings(file);
         benchmark::DoNotOptimize(read);
     }
+    state.counters["settings"] = static_cast<double>(settingsOf(first).size());
+    state.counters["unread"] = static_cast<double>(first.unreadCount);
+    state.counters["lost"] = static_cast<double>(first.lostKeys.size() + first.lostUnnamed);
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+std::string gameSave(long settings) { return base64EncodeLines(checkedSettingsText(settingsText(settings))); }
+
+// A letter put into every tenth line of letters (the sixth, sixteenth, ...), 30 letters in.
+std::string letterEveryTenthLine(std::string text) {
+    for (std::size_t at = 0, line = 0; at < text.size(); at = text.find('\n', at) + 1, ++line)
+        if (line % 10 == 5 && text.find('\n', at) > at + 30) text.insert(at + 30, "A");
+    return text;
+}
+
+void BM_ReadSaved(benchmark::State& state) {
+    readEach(state, gameSave(state.range(0)), readsAsSaved(static_cast<std::size_t>(state.range(0))));
+}
+
+void BM_ReadSavedEdited(benchmark::State& state) {
+    readEach(state, letterEveryTenthLine(gameSave(state.range(0))), readsUntouchedNamingLost(static_cast<std::size_t>(state.range(0))));
+}
+
+void BM_ReadTyped(benchmark::State& state) {
+    readEach(state, settingsText(state.range(0)), readsAllNamingNothing(static_cast<std::size_t>(state.range(0))));
+}
+
+void BM_ReadEarlierPlain(benchmark::State& state) {
+    readEach(state, wrapped(base64Encode(settingsText(state.range(0))), 76), readsAllNamingNothing(static_cast<std::size_t>(state.range(0))));
 }
 
 void BM_ParseSavedText(benchmark::State& state) {
@@ -194,16 +149,126 @@ void BM_ParseSavedText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The settings of the game's own text of at most 4 MiB, the largest file the store reads (about
+// 71,000).
+long gameTextSettings() {
+    static const long settings = [] {
+        long n = static_cast<long>(kShapeBytes / (gameSave(1000).size() / 1000.0));
+        while (gameSave(n).size() > kShapeBytes) n -= n / 100;
+        return n;
+    }();
+    return settings;
+}
+
+std::string repeated(const std::string& line) {
+    std::string file;
+    file.reserve(kShapeBytes);
+    while (file.size() + line.size() <= kShapeBytes) file += line;
+    return file;
+}
+
+struct Shape {
+    const char* name;
+    std::function<std::string()> file;
+    Expectation expected;
+};
+
+// A hostile shape may read and name what it likes, but it is never the game's own save.
+Expectation readsSomething() {
+    return [](const EditedSettings& read, const Settings&) -> std::string {
+        return read.asSaved ? "a hostile shape read as the game's own save" : "";
+    };
+}
+
+// A decoded text of the setting "a 1" (many times over): that one setting, nothing named.
+Expectation readsOneSettingA1() {
+    return [](const EditedSettings& read, const Settings& got) -> std::string {
+        if (read.lostAny()) return "a decoded text with lines left out";
+        return got.size() == 1 && got.count("a") && got.at("a") == "1" ? "" : "not read as the one setting a 1";
+    };
+}
+
+const std::vector<Shape>& shapes() {
+    static const std::vector<Shape> all = {
+        {"game_text", [] { return gameSave(gameTextSettings()); }, readsAsSaved(gameTextSettings())},
+        {"a2sg_lines", [] { return repeated("a2sg \n"); }, readsSomething()},
+        {"decoded_a_1",
+         [] {
+             // as many "a 1" lines as make the decoded text 4 MiB: 4 bytes each, 11 in the first line
+             return checkedSettingsText(repeated(std::string("a 1\n")).substr(0, kShapeBytes / 15 * 4));
+         },
+         readsOneSettingA1()},
+        {"decoded_a_1_texts",
+         [] { return repeated(checkedSettingsText("a 1\n")); },
+         readsOneSettingA1()},
+        {"start_in_middle", [] { return repeated("AI2NoZWNrZWQgAAAA\n"); }, readsSomething()},
+        {"start_every_line",
+         [] {
+             std::string file;
+             const std::string text = wrapped(base64Encode(checkedSettingsText(settingsText(gameTextSettings() * 3 / 4))), 64);
+             for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) file += "I2NoZWNrZWQg" + text.substr(at, text.find('\n', at) + 1 - at);
+             return file;
+         },
+         readsSomething()},
+        {"letter_tenth_line", [] { return letterEveryTenthLine(gameSave(gameTextSettings())); },
+         readsUntouchedNamingLost(gameTextSettings())},
+        {"short_words",
+         [] {
+             std::string line;
+             for (int i = 0; i < 15; ++i) line += i ? " QUFB" : "QUFB";
+             return repeated(line + "\n");
+         },
+         readsSomething()},
+        {"stray_every_100",
+         [] {
+             const std::string letters = base64Encode(checkedSettingsText(settingsText(gameTextSettings() * 99 / 100)));
+             std::string file;
+             for (std::size_t at = 0; at < letters.size(); at += 100) file += letters.substr(at, 100) + "!";
+             return file + "\n";
+         },
+         readsSomething()},
+    };
+    return all;
+}
+
+void BM_ReadShape(benchmark::State& state, const Shape* shape) {
+    static std::map<std::string, std::string> files;  // made once a run, not once a repetition
+    std::string& file = files[shape->name];
+    if (file.empty()) file = shape->file();
+    const EditedSettings first = readEditedSettings(file);
+    const std::string why = shape->expected(first, settingsOf(first));
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        EditedSettings read = readEditedSettings(file);
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["MiB"] = static_cast<double>(file.size()) / (1 << 20);
+    state.counters["settings"] = static_cast<double>(settingsOf(first).size());
+    state.counters["unread"] = static_cast<double>(first.unreadCount);
+    state.counters["lost"] = static_cast<double>(first.lostKeys.size() + first.lostUnnamed);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
 }  // namespace
 
-BENCHMARK(BM_ReadEditedKeys)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
-BENCHMARK(BM_ReadEditedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
-BENCHMARK(BM_ReadEditedSaved)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
-BENCHMARK(BM_ReadEditedLetters)->RangeMultiplier(8)->Range(64, 262144)->Complexity();
-BENCHMARK(BM_ReadEditedOneLine)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
-BENCHMARK(BM_ReadCheckedWrapped)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
-BENCHMARK(BM_ReadCheckedChanged)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
-BENCHMARK(BM_ParseSavedText)->RangeMultiplier(8)->Range(64, 32768)->Complexity();
-BENCHMARK(BM_ReadShape)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSaved)->RangeMultiplier(4)->Range(64, 65536)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadSavedEdited)->RangeMultiplier(4)->Range(64, 65536)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadTyped)->RangeMultiplier(4)->Range(64, 65536)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadEarlierPlain)->RangeMultiplier(4)->Range(64, 65536)->Complexity(benchmark::oN);
+BENCHMARK(BM_ParseSavedText)->RangeMultiplier(4)->Range(64, 65536)->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<bench::Comparison> comparisons;
+    for (const Shape& shape : shapes()) {
+        const std::string name = std::string("Shape/") + shape.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_ReadShape, &shape)->Unit(benchmark::kMillisecond);
+        if (name != "Shape/game_text")
+            comparisons.push_back({std::string("4 MiB, ") + shape.name + " against the game's text", name, "Shape/game_text"});
+    }
+    for (const char* grown : {"BM_ReadSaved/65536", "BM_ReadSavedEdited/65536", "BM_ReadTyped/65536", "BM_ReadEarlierPlain/65536"})
+        comparisons.push_back({std::string(grown) + " against parse of the same settings", grown, "BM_ParseSavedText/65536"});
+    return bench::runComparisons(argc, argv, comparisons);
+}
