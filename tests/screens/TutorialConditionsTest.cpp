@@ -83,6 +83,26 @@ TEST_F(TutorialConditionsTest, TheSearchArrowComesAfterTenGroupChangesWithoutASe
     EXPECT_TRUE(search.isUpToDate()) << "it no longer listens";
 }
 
+// On a page without the search button (a page of another form, or before it is built) the
+// tip waits: the browsing that asked for it is not used up unseen, and the next page that has
+// the button shows it (the portrait page had no "search_button_left": the save marked the tip
+// done, state 999, though it was never shown).
+TEST_F(TutorialConditionsTest, TheSearchTipWaitsForAPageWithItsButtonAndIsNotUsedUpUnseen) {
+    TutorialShowSearch search;
+    for (int i = 0; i < 10; ++i) send("event_group_layout_changed");
+    search.check();
+    EXPECT_FALSE(showsArrow(search));
+    EXPECT_EQ(search.getState(), 0u) << "no button, no tip shown";
+    send("event_group_layout_changed");
+    search.check();
+    EXPECT_EQ(search.getState(), 0u) << "still waiting, not finished";
+    addTo(page, "search_button_left");
+    send("event_group_layout_changed");
+    search.check();
+    EXPECT_TRUE(showsArrow(search));
+    EXPECT_EQ(search.getState(), 1u);
+}
+
 TEST_F(TutorialConditionsTest, TheHintArrowComesAfterThreeFiveTenTwentyTwentyFailuresInARow) {
     Widget* toolbar = addTo(page, "toolbar");
     addTo(toolbar, "hint");
