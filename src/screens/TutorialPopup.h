@@ -48,6 +48,9 @@ public:
     static constexpr int kArrowZ = 2000;
     // z the portrait "animated_area" is raised to.
     static constexpr int kAnimatedAreaZ = 999;
+    // How far from its arrow's picture a plate stands (units, its swing left out) where a place
+    // that near is free.
+    static constexpr float kPlateReach = 24;
 
     TutorialPopup();
     virtual ~TutorialPopup();
@@ -114,12 +117,16 @@ public:
     // the place is free.
     static ofRectangle placePlate(TutorialArrow* arrow, const ofRectangle& target,
                                   const std::vector<ofRectangle>& pressables, const ofRectangle& window,
-                                  bool* free = nullptr);
+                                  bool* free = nullptr, float reach = kPlateReach);
     // placePlate among the pressables of the page the arrow is on (its top widget), its shown
     // texts among them (a text widget's drawn lines, an element picture's caption): inside the
     // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
     // its sides, when a place there is free, else in the window of the screen's logical size.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);
+    // The region a tip's plate stands in: the innermost shown region (TipRegion, a pane) of
+    // the arrow's page that holds the target's centre, else the window of the screen's logical
+    // size (a region is cut to the window).
+    static ofRectangle plateRegionOf(const Widget* arrow, const ofRectangle& target);
     // At each frame: an arrow whose picture has come to lie over a text (one that changed, or
     // came) or another of what show keeps it clear of rests at its own place when that is free
     // again, else at the place backed off its target when that is free (else it stays).

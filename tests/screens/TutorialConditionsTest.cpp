@@ -513,10 +513,13 @@ TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsT
     EXPECT_EQ(arrow->getName(), "arrow_group_expand");
     Widget* target = groupsPage->findChild(group, true);
     ASSERT_NE(target, nullptr);
+    // its tip on the group of lava (at its side, or just off it where the side's neighbours
+    // leave the arrow no room)
     const ofRectangle r = TutorialPopup::screenRectOf(target);
-    const ofPoint shift = TutorialPopup::shiftFor(TutorialPopup::kLeft, r);
-    EXPECT_NEAR(arrow->getBasePosition().x, r.x + r.width / 2 + shift.x, 0.01) << "at the group of lava";
-    EXPECT_NEAR(arrow->getBasePosition().y, r.y + r.height / 2 + shift.y, 0.01);
+    const ofPoint tip = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_TRUE(tip.x >= r.x - 6 && tip.x <= r.x + r.width + 6 && tip.y >= r.y - 6 && tip.y <= r.y + r.height + 6)
+        << "at the group of lava " << r.x << "," << r.y << " " << r.width << "x" << r.height << ": " << tip.x << ","
+        << tip.y;
     EXPECT_TRUE(demo.app.getConfig()->getBool("tutorial_complete"));
     EXPECT_EQ(current()->getNewCount(group), 1) << "the group of lava wears its badge again";
     for (const auto& other : current()->getOpenedElementsByGroup())

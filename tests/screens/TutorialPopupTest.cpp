@@ -190,13 +190,22 @@ TEST_F(TutorialPopupTest, AnArrowPlacedByItsTargetsPropertiesIsNoError) {
 }
 
 TEST_F(TutorialPopupTest, AnArrowRestsAtTwiceItsOffsetAndWobblesSidewaysByDefault) {
-    popup.showAtRect("a", "", TutorialPopup::kUp, ofRectangle(100, 100, 40, 44), ofPoint(50, -5, 0));
+    popup.showAtRect("a", "", TutorialPopup::kUp, ofRectangle(100, 100, 300, 44), ofPoint(50, -5, 0));
     TutorialArrow* arrow = popup.arrow("a");
     arrow->setClock(0);
     frame(arrow, 0);
-    // centre (120, 122) + 2 x (50, -5) + the up shift (0, 20)
-    EXPECT_TRUE(near(arrow->getPosition().x, 220) && near(arrow->getPosition().y, 132))
+    // centre (250, 122) + 2 x (50, -5) + the up shift (0, 20)
+    EXPECT_TRUE(near(arrow->getPosition().x, 350) && near(arrow->getPosition().y, 132))
         << arrow->getPosition().x << ", " << arrow->getPosition().y;
+    // an offset that would take the tip past the target's end slides it along the target only
+    // as far as a tenth of its width inside it: it points at the target, not beside it (the
+    // goal's arrow pointed at the blank after the elements' count)
+    popup.showAtRect("short", "", TutorialPopup::kUp, ofRectangle(100, 300, 40, 44), ofPoint(50, -5, 0));
+    TutorialArrow* past = popup.arrow("short");
+    past->setClock(0);
+    frame(past, 0);
+    EXPECT_TRUE(near(past->getPosition().x, 136) && near(past->getPosition().y, 332))
+        << past->getPosition().x << ", " << past->getPosition().y;
 
     TutorialArrow free("free");
     free.setPosition(10, 20);
