@@ -11,6 +11,8 @@
 // sin(t * speed.y * pi)), t in seconds since a random phase chosen at prepare. Both position
 // setters move the base position too. Main thread only.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/TipTarget.h"
 #include "gui/Widget.h"
@@ -54,8 +56,13 @@ public:
     // The places the arrow may rest at, pointing the way it does, for its picture's place at
     // each frame: its own (rest position and offset), and the one backed off its target
     // (without an offset); `target` is the centre of what it points at.
+    // Where neither is free, the other places it may point from (its arrow layout for that
+    // side and where its tip goes), in order, and the text key it shows in any of them.
     struct Places {
         ofPoint rest, offset, backed, target;
+        std::string file;
+        std::vector<std::pair<std::string, ofPoint>> others;
+        std::string textKey;
     };
     void setPlaces(const Places& places) {
         places_ = places;

@@ -128,6 +128,8 @@ void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& targe
 void collectArrowObstacles(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                            std::vector<ofRectangle>& boxes, std::vector<ofPoint>& middles) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    // (another tip is no part of the page it keeps clear of)
+    if (dynamic_cast<TutorialArrow*>(widget)) return;
     const WidgetMatrix placed = outer * Widget::globalTransform(widget);
     const auto keep = [&](const ofRectangle& local, bool evenAtTarget) {
         const ofRectangle r = WidgetTransform::transformRect(local, placed);
@@ -525,16 +527,19 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
     int turned = direction;
     ofPoint restAt = centreOf(rect) + offset + extra + shift;
     ofPoint ownOffset = offset + extra;
+    // what the tip is on, across from where it points: the rectangle, or where it has no size
+    // (a world object's box at its pivot) the target's picture
+    const ofRectangle on = rect.width > 1 && rect.height > 1 ? rect : plateTarget;
     {
         // the offsets slide the tip along the target's side, never off it: across its pointing
         // the tip stays on the target (a text's offset past its last letter pointed at nothing)
         const ofPoint tipAt = restAt + ownOffset;
         const int family = familyOf(direction);
-        const float inX = rect.width / 10, inY = rect.height / 10;
+        const float inX = on.width / 10, inY = on.height / 10;
         if (family == kUp || family == kDown)
-            restAt.x += std::max(rect.x + inX, std::min(tipAt.x, rect.x + rect.width - inX)) - tipAt.x;
+            restAt.x += std::max(on.x + inX, std::min(tipAt.x, on.x + on.width - inX)) - tipAt.x;
         else
-            restAt.y += std::max(rect.y + inY, std::min(tipAt.y, rect.y + rect.height - inY)) - tipAt.y;
+            restAt.y += std::max(on.y + inY, std::min(tipAt.y, on.y + on.height - inY)) - tipAt.y;
     }
     if (page) {
         const ofPoint tip = restAt + ownOffset;
@@ -583,11 +588,11 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
         // a text widget's box past its letters, a world object's picture)
         for (auto& place : places) {
             const int side = familyOf(place.first);
-            const float inX = rect.width / 10, inY = rect.height / 10;
+            const float inX = on.width / 10, inY = on.height / 10;
             if (side == kUp || side == kDown)
-                place.second.x = std::max(rect.x + inX, std::min(place.second.x, rect.x + rect.width - inX));
+                place.second.x = std::max(on.x + inX, std::min(place.second.x, on.x + on.width - inX));
             else
-                place.second.y = std::max(rect.y + inY, std::min(place.second.y, rect.y + rect.height - inY));
+                place.second.y = std::max(on.y + inY, std::min(place.second.y, on.y + on.height - inY));
         }
         Widget* root = page;
         while (root->getParent()) root = root->getParent();
@@ -635,8 +640,12 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
         kept.offset = ownOffset;
         kept.backed = turned == direction ? backed : restAt;
         kept.target = centreOf(rect);
+        kept.file = fileFor(turned);
+        kept.textKey = textKey;
+        for (size_t i = 2; i < places.size(); ++i)
+            if (i != chosen) kept.others.emplace_back(fileFor(places[i].first), places[i].second);
         a->setPlaces(kept);
-        a->setPointedAt(rect);
+        a->setPointedAt(on);
     }
     const Watch alive = a->watch();
     chooseFile(a, turned, propertyWidget);
@@ -688,13 +697,39 @@ void TutorialPopup::keepArrowClear(TutorialArrow* arrow) {
     std::vector<ofPoint> middles;
     collectArrowObstacles(root, arrow, places.target, WidgetMatrix(), boxes, middles);
     const bool atOwn = std::fabs(now.x - own.x) < 0.01f && std::fabs(now.y - own.y) < 0.01f;
-    if (arrowFree(shape, own, swing, boxes, middles)) {
-        if (atOwn) return;
+    // the arrow layout of a side (its plate and text loaded anew), the text shown again
+    const auto use = [&](const std::string& file) {
+        if (file.empty() || file == arrow->getXmlFile()) return true;
+        const Watch alive = arrow->watch();
+        if (arrow->setXmlFile(file)) {
+            arrow->removeAllChildren();
+            if (!alive) return false;
+        }
+        arrow->loadPendingXml();
+        if (!alive) return false;
+        arrow->setText(true, places.textKey);
+        return true;
+    };
+    const ofRectangle ownShape = places.file.empty() ? shape : arrowPictureOf(places.file);
+    if (arrowFree(ownShape, own, swing, boxes, middles)) {
+        if (atOwn && (places.file.empty() || places.file == arrow->getXmlFile())) return;
+        if (!use(places.file)) return;
         arrow->setOffset(places.offset);
         arrow->setPosition(places.rest);
-    } else if (arrowFree(shape, places.backed, swing, boxes, middles)) {
+    } else if (arrowFree(ownShape, places.backed, swing, boxes, middles)) {
+        if (!use(places.file)) return;
         arrow->setOffset(ofPoint(0, 0, 0));
         arrow->setPosition(places.backed);
+    } else if (!arrowFree(shape, now, swing, boxes, middles)) {
+        // where it stands now is taken too (a text that came under it): the first other side
+        // free, pointing at its target from there
+        for (const auto& other : places.others) {
+            if (!arrowFree(arrowPictureOf(other.first), other.second, swing, boxes, middles)) continue;
+            if (!use(other.first)) return;
+            arrow->setOffset(ofPoint(0, 0, 0));
+            arrow->setPosition(other.second);
+            break;
+        }
     }
 }
 
