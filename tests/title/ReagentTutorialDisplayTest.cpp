@@ -33,6 +33,7 @@
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "ScopedEnvironment.h"
+#include "TipJudge.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -500,10 +501,10 @@ std::string tipFaults(const WidgetTree& t) {
 
 // The tips a new player meets on the wide play page, in both landscape shapes and both
 // languages: "Tap this element" at the first element of the first tutorial, "Stuck? Take a
-// hint" at the toolbar's hint button after three failed reactions (air with earth), and in 16:9
-// the search tip after ten changes of the groups without a choice. Each is drawn
+// hint" at the toolbar's hint button after three failed reactions (air with earth), and the
+// search tip after ten changes of the groups without a choice. Each is drawn
 // over what it lies on, its plate off the texts, captions and controls around it, its arrow off
-// the texts. (The element tip's plate covered the pane's captions; the hint tip's plate was drawn
+// the texts, and stands beside what it points at (TipJudge.h). (The element tip's plate covered the pane's captions; the hint tip's plate was drawn
 // under the hint cards, its arrow over the first card's count; the search tip's arrow and plate
 // covered "Elements: 5 / 21".)
 TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop) {
@@ -540,7 +541,7 @@ TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop
             ASSERT_GE(arrow(t, "arrow_element"), 0);
             pause(1500);
             t = run.tree();
-            EXPECT_EQ(tipFaults(t), "") << "the element tip";
+            EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the element tip";
 
             // three failed reactions: the hint tip
             for (int failed = 0; failed < 3; ++failed) {
@@ -556,11 +557,11 @@ TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop
             ASSERT_GE(arrow(t, "tutorial_arrow_hint"), 0) << "no hint tip after three failed reactions";
             pause(1000);
             t = run.tree();
-            EXPECT_EQ(tipFaults(t), "") << "the hint tip";
+            EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the hint tip";
 
             // ten changes of the groups without choosing an element: the search tip, at the
-            // search button beside the elements counter (in 16:9, where it lay over the counter)
-            if (width != 1366) continue;
+            // search button beside the elements counter (in 16:9 it lay over the counter; in 4:3
+            // its arrow lay over the first group's picture and its plate left the pane)
             for (int change = 0; change < 16 && arrow(t, "tutorial_arrow_search") < 0; ++change) {
                 const int basics = group(t, "basics", "left");
                 pause(800);
@@ -575,7 +576,51 @@ TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop
             ASSERT_GE(arrow(t, "tutorial_arrow_search"), 0) << "no search tip after ten changes of the groups";
             pause(1000);
             t = run.tree();
-            EXPECT_EQ(tipFaults(t), "") << "the search tip";
+            EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the search tip";
         }
+    }
+}
+
+// The portrait play page's search tip, in both languages: ten changes of the groups (a group
+// opened, the panels closed) without a choice bring the tip at the toolbar's search button,
+// beside it, off every text and picture (the portrait page has no "search_button_left": the
+// tip was never shown, and the save marked it done).
+TEST(ReagentTutorialTips, ThePortraitSearchTipShowsAtTheToolbarsSearchButton) {
+    for (const char* language : {"EN", "RU"}) {
+        SCOPED_TRACE(language);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        if (std::string(language) == "RU")
+            std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+        ReagentSession run(folder, std::string("search_portrait_") + language, 432, 768);
+        ASSERT_TRUE(run.open());
+        const size_t mark = run.logSize();
+        ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+        ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+        WidgetTree t = run.tree();
+        for (int change = 0; change < 30 && arrow(t, "tutorial_arrow_search") < 0; ++change) {
+            pause(800);
+            t = run.tree();
+            const int back = visible(t, "back", "ToolbarButton");
+            if (back >= 0) {
+                run.click(t.nodes[static_cast<size_t>(back)]);
+            } else {
+                int first = -1;
+                for (int g : t.ofClass("GroupImage"))
+                    if (t.nodes[static_cast<size_t>(g)].seen() && first < 0) first = g;
+                std::string seen;
+                for (const TreeNode& n : t.nodes)
+                    if (n.seen()) seen += n.name + ":" + n.className + " ";
+                ASSERT_GE(first, 0) << "no group to open: " << seen;
+                run.click(t.nodes[static_cast<size_t>(first)]);
+            }
+            pause(1200);
+            t = run.tree();
+        }
+        t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "tutorial_arrow_search") >= 0; }, seconds(15));
+        ASSERT_GE(arrow(t, "tutorial_arrow_search"), 0) << "no search tip after the changes of the groups";
+        pause(1000);
+        t = run.tree();
+        EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the search tip";
     }
 }
