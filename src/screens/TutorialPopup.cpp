@@ -336,6 +336,13 @@ int familyOf(int direction) {
 bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
     if (!widget || !widget->isVisible()) return false;
     bool found = false;
+    if (auto* sides = dynamic_cast<TipSides*>(widget)) {
+        ofRectangle side;
+        if (sides->tipSideOf(target, side)) {
+            out = side;
+            found = true;
+        }
+    }
     if (dynamic_cast<TipRegion*>(widget)) {
         const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), Widget::globalTransform(widget));
         if (!contains(r, target)) return false;
@@ -797,9 +804,18 @@ void TutorialPopup::showAtWidget(const std::string& name, const std::string& tex
     // keeps clear of all it draws (a world object's picture lies around its pivot, outside its
     // own empty rectangle)
     ofRectangle rect = screenRectOf(widget);
-    if (auto* label = dynamic_cast<Label*>(widget)) {
+    // (a text, or a counter whose text fills it: its letters)
+    auto* label = dynamic_cast<Label*>(widget);
+    for (Widget* child : widget->children()) {
+        if (label) break;
+        const ofRectangle r = screenRectOf(child);
+        if (child->isVisible() && std::fabs(r.x - rect.x) <= 1 && std::fabs(r.y - rect.y) <= 1 &&
+            std::fabs(r.width - rect.width) <= 1 && std::fabs(r.height - rect.height) <= 1)
+            label = dynamic_cast<Label*>(child);
+    }
+    if (label) {
         const ofRectangle ink = label->drawnTextBox();
-        if (ink.width > 0 && ink.height > 0) rect = WidgetTransform::transformRect(ink, Widget::globalTransform(widget));
+        if (ink.width > 0 && ink.height > 0) rect = WidgetTransform::transformRect(ink, Widget::globalTransform(label));
     }
     show(name, textKey, direction, rect, offset, widget, pictureRectOf(widget));
 }

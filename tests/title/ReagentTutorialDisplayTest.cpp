@@ -624,3 +624,83 @@ TEST(ReagentTutorialTips, ThePortraitSearchTipShowsAtTheToolbarsSearchButton) {
         EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the search tip";
     }
 }
+
+// The first tutorial followed as a new player follows it, in every window shape and both
+// languages: at each step the tip shown is judged (beside what it points at, its plate inside
+// its pane and off every text, caption and picture; TipJudge.h), and what it points at is
+// pressed, until the tutorial shows no tip any more or a dozen steps went by. (In the portrait
+// window the plate of "Tap this element" stood over the right panel while its arrow pointed at
+// an element of the left one.)
+TEST(ReagentTutorialTips, EachStepOfTheFirstTutorialShowsItsTipBesideItsTarget) {
+    for (const int width : {1366, 1024, 432}) {
+        for (const char* language : {"EN", "RU"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width) + "x768");
+            ReagentFolder folder("1");
+            ASSERT_TRUE(folder.ok);
+            if (std::string(language) == "RU")
+                std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+            ReagentSession run(folder, std::string("first_tips_") + language + std::to_string(width), width, 768);
+            ASSERT_TRUE(run.open());
+            const size_t mark = run.logSize();
+            ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+            ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+            // the last tip shown (the goal's tip, which points at the elements' counter, comes
+            // first beside the group's)
+            const auto pointing = [](const WidgetTree& w) {
+                int last = -1;
+                for (int i : w.ofClass("TutorialArrow")) {
+                    const TreeNode& n = w.nodes[static_cast<size_t>(i)];
+                    if (n.hasTip && n.shown && n.alpha > 0.5f && arrow(w, n.name) >= 0) last = i;
+                }
+                return last;
+            };
+            // In the portrait window with both panels open the element's arrow stands in the
+            // narrow gap between the two columns of elements, where no plate fits: its plate
+            // stands under or over the column, on the element's side of the window (not over the
+            // other panel), no farther off than two of the column's elements.
+            const auto faultsOf = [width](const WidgetTree& w, int tip) {
+                std::string out;
+                const TreeNode& n = w.nodes[static_cast<size_t>(tip)];
+                const int plate = w.find("plate", tip);
+                for (const TipFault& f : tipPlacementFaults(w, true)) {
+                    if (width == 432 && n.name == "arrow_element" && f.node == plate &&
+                        f.what.find(" stands ") != std::string::npos) {
+                        const TreeNode& p = w.nodes[static_cast<size_t>(plate)];
+                        const int middle = width / 2;
+                        const bool sameSide = (p.centreX() < middle) == (n.pointsAt.x + n.pointsAt.w / 2 < middle);
+                        const int top = n.pointsAt.y, bottom = n.pointsAt.y + n.pointsAt.h;
+                        const bool under = p.y >= bottom && p.y - bottom <= 2 * n.pointsAt.h;
+                        const bool over = p.y + p.h <= top && top - (p.y + p.h) <= 2 * n.pointsAt.h;
+                        if (sameSide && (under || over)) continue;
+                    }
+                    out += f.what + "\n";
+                }
+                return out;
+            };
+            int judged = 0;
+            std::string last;
+            for (int step = 0; step < 12; ++step) {
+                WidgetTree t = run.treeWhen([&](const WidgetTree& w) { return w.page == "Groups" && pointing(w) >= 0; },
+                                            seconds(8));
+                const int tip = pointing(t);
+                if (tip < 0) break;
+                pause(1500);  // the groups' flights and the panes' changes are over
+                t = run.tree();
+                const int now = pointing(t);
+                if (now < 0) continue;
+                const TreeNode& n = t.nodes[static_cast<size_t>(now)];
+                ++judged;
+                EXPECT_EQ(faultsOf(t, now), "") << "step " << step << ": " << n.name;
+                last = n.name;
+                run.click(n.pointsAt.x + n.pointsAt.w / 2, n.pointsAt.y + n.pointsAt.h / 2);
+                pause(1500);
+                // past a reaction's pages, back on the play page
+                for (int i = 0; i < 6 && run.tree().page != "Groups"; ++i) {
+                    clickAt(run.id(), width / 2, 650);
+                    pause(1500);
+                }
+            }
+            EXPECT_GE(judged, 3) << "the tutorial's tips (the last: " << last << ")";
+        }
+    }
+}
