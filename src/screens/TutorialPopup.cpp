@@ -807,7 +807,8 @@ void TutorialPopup::showAtWidget(const std::string& name, const std::string& tex
     // (a text, or a counter whose text fills it: its letters)
     auto* label = dynamic_cast<Label*>(widget);
     for (Widget* child : widget->children()) {
-        if (label) break;
+        // (a button is pointed at whole, its caption with it)
+        if (label || dynamic_cast<JButton*>(widget)) break;
         const ofRectangle r = screenRectOf(child);
         if (child->isVisible() && std::fabs(r.x - rect.x) <= 1 && std::fabs(r.y - rect.y) <= 1 &&
             std::fabs(r.width - rect.width) <= 1 && std::fabs(r.height - rect.height) <= 1)

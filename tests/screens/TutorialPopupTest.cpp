@@ -884,6 +884,7 @@ TEST_F(TutorialPopupTest, APlateStandsBesideItsArrowWhereARowOfButtonsTakesItsUs
     WidgetTree moved = tree;
     moved.nodes[static_cast<size_t>(platePart)].x += 200;
     moved.nodes[static_cast<size_t>(arrowPart)].x += 90;
+    moved.nodes[static_cast<size_t>(tip)].x += 90;
     const std::string faults = tipPlacementText(moved);
     EXPECT_NE(faults.find("stands"), std::string::npos) << faults;
     EXPECT_NE(faults.find("does not point at its target"), std::string::npos) << faults;

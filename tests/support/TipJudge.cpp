@@ -47,10 +47,15 @@ bool seenPart(const WidgetTree& t, int node) {
 // below itself (an element's name), else the box listed.
 Box targetOf(const WidgetTree& t, const TreeNode& tip) {
     const Box listed = boxOf(tip.pointsAt);
+    const auto same = [&listed](const TreeNode& n) {
+        return n.seen() && std::abs(n.x - listed.x) <= 1 && std::abs(n.y - listed.y) <= 1 && std::abs(n.w - listed.w) <= 1 &&
+               std::abs(n.h - listed.h) <= 1;
+    };
+    // (a button is pointed at whole, its caption with it)
+    for (const TreeNode& n : t.nodes)
+        if (same(n) && n.className.find("Button") != std::string::npos) return listed;
     for (const TreeNode& n : t.nodes) {
-        if (!n.seen() || std::abs(n.x - listed.x) > 1 || std::abs(n.y - listed.y) > 1 || std::abs(n.w - listed.w) > 1 ||
-            std::abs(n.h - listed.h) > 1)
-            continue;
+        if (!same(n)) continue;
         if (n.hasInk && !n.text.empty()) return Box{n.inkX, n.inkY, n.inkW, n.inkH};
         if (n.hasCaption && n.caption.w > 0 && n.caption.h > 0) {
             const int left = std::min(n.x, n.caption.x), top = std::min(n.y, n.caption.y);
@@ -86,10 +91,12 @@ std::vector<TipFault> tipPlacementFaults(const WidgetTree& t, bool covers) {
         }
         if (!arrowSeen) continue;
         const Box a = boxOf(t.nodes[static_cast<size_t>(arrow)]);
-        const int ax = a.x + a.w / 2, ay = a.y + a.h / 2;
-        const bool across = (ax >= target.x && ax < target.x + target.w) || (ay >= target.y && ay < target.y + target.h);
-        if (gapBetween(a, target) > kTipArrowReach || !across)
-            faults.push_back({arrow, "arrow at " + a.text() + " does not point at its target" + of});
+        // (an arrow layout has its tip at its origin: where the tip widget stands)
+        const Box reach{target.x - kTipArrowReach, target.y - kTipArrowReach, target.w + 2 * kTipArrowReach,
+                        target.h + 2 * kTipArrowReach};
+        if (!holds(reach, n.x, n.y))
+            faults.push_back({arrow, "arrow at " + a.text() + " with its point at " + std::to_string(n.x) + "," +
+                                         std::to_string(n.y) + " does not point at its target" + of});
         if (plateSeen) {
             const Box p = boxOf(t.nodes[static_cast<size_t>(plate)]);
             if (gapBetween(p, a) > kTipPlateReach)

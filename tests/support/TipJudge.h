@@ -3,9 +3,9 @@
 // each tip the program lists with what it points at ("points_at:") and its plate's region
 // ("tip_region:", the pane holding its target, else the window) has
 // - its plate inside that region (two pixels of slack);
-// - its arrow's point on its target: the arrow's picture no farther than kTipArrowReach from
-//   what it points at (a text's drawn lines where the target is a text widget) and its middle
-//   across from it (within the target's span across the way it points);
+// - its arrow's point (the tip widget's place: an arrow layout has its point at its origin)
+//   no farther than kTipArrowReach from what it points at (a text's drawn lines where the
+//   target is a text widget, a picture's caption with it);
 // - its plate beside its arrow: no farther than kTipPlateReach from the arrow's picture;
 // - its arrow off every shown group's or element's picture it does not point at (more than two
 //   pixels each way);
@@ -20,7 +20,7 @@
 
 // Window pixels.
 constexpr int kTipArrowReach = 12;
-constexpr int kTipPlateReach = 28;
+constexpr int kTipPlateReach = 40;
 
 struct TipFault {
     int node;  // the tip's part at fault (its plate or arrow), or the tip

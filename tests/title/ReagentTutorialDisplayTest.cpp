@@ -105,6 +105,12 @@ int picture(const WidgetTree& t, const std::string& element, const std::string& 
         ok = std::abs(a.y - (g.y + g.h)) <= g.h / 2 + slack && a.centreX() >= g.x && a.centreX() <= g.x + g.w;
     if (std::string(side) == "above")  // an arrow pointing down, above the target
         ok = std::abs(a.y + a.h - g.y) <= g.h / 2 + slack && a.centreX() >= g.x && a.centreX() <= g.x + g.w;
+    // a group's arrow keeps off the neighbouring groups' pictures: beside it where there is
+    // room, else below it
+    if (std::string(side) == "right or below" || std::string(side) == "left or below")
+        return pointsAt(t, arrowPicture, target, std::string(side) == "right or below" ? "right" : "left")
+                   ? ::testing::AssertionSuccess()
+                   : pointsAt(t, arrowPicture, target, "below");
     // an element's arrow keeps clear of the caption under the element: below it or above it
     if (std::string(side) == "below or above")
         return pointsAt(t, arrowPicture, target, "below") ? pointsAt(t, arrowPicture, target, "below")
@@ -154,7 +160,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
 
         // both panes closed: the arrow points at the first group on the left
         t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "left"), "right"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "left"), "right or below"));
         EXPECT_GE(arrow(t, "arrow_goal"), 0) << "the goal arrow at the elements counter";
         run.click(t.nodes[static_cast<size_t>(group(t, "basics", "left"))]);
 
@@ -163,7 +169,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
             const int a = arrow(w, "arrow_group_expand");
             return a >= 0 && w.nodes[static_cast<size_t>(a)].x > 683;
         });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "right"), "left"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "right"), "left or below"));
         run.click(t.nodes[static_cast<size_t>(group(t, "basics", "right"))]);
 
         // both open: fire on the left, then, once it is selected, earth on the right
@@ -188,7 +194,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         mark = run.logSize();
         for (int i = 0; i < 5 && !run.waitForPageAfter("Groups", mark); ++i) clickAt(run.id(), 683, 650);
         t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right or below"));
 
         // the next event takes the arrows off and ends the tutorial
         run.click(t.nodes[static_cast<size_t>(group(t, "land", "left"))]);
@@ -300,13 +306,13 @@ TEST(ReagentTutorialKilledInTheFirstReaction, TheNextStartPointsAtTheNewElements
         WidgetTree t = run.treeWhen([](const WidgetTree& w) {
             return arrow(w, "arrow_group_expand") >= 0 && showsBadge(w, group(w, "land", "left"));
         });
-        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
+        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right or below"))
             << "no arrow at the group of lava after the restart";
         EXPECT_TRUE(showsBadge(t, group(t, "land", "left"))) << "no new badge on the group of lava";
         // the page has come in: the note stays until the player acts
         pause(1500);
         t = run.tree();
-        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
+        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right or below"))
             << "the arrow went by itself";
         EXPECT_TRUE(showsBadge(t, group(t, "land", "left"))) << "the badge went by itself";
     }
