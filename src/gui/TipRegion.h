@@ -6,3 +6,15 @@ class TipRegion {
 public:
     virtual ~TipRegion() = default;
 };
+
+// A mark for a page whose sides are regions of their own while it shows two panels side by
+// side (the portrait play page with both groups open): a tip's plate keeps to the side of what
+// it points at. Screen units.
+#include "ofTypes.h"
+
+class TipSides {
+public:
+    virtual ~TipSides() = default;
+    // The side holding the point while the page shows two panels; false otherwise.
+    virtual bool tipSideOf(const ofPoint& point, ofRectangle& side) const = 0;
+};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
+#include <utility>
 
 #include "graphics/ScreenScale.h"
 #include "gui/JButton.h"
@@ -13,6 +14,7 @@
 #include "gui/DrawnCaption.h"
 #include "gui/Label.h"
 #include "gui/ScrollView.h"
+#include "gui/TipTarget.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTransform.h"
 
@@ -95,6 +97,21 @@ void appendWidgetLines(std::string& out, Widget* widget, int depth, float parent
     };
     if (shown)
         if (const auto* captioned = dynamic_cast<const DrawnCaption*>(widget)) addBox("caption", captioned->captionBox());
+    // a tip: what it points at and the region its plate stands in (screen boxes)
+    if (const auto* tip = dynamic_cast<const TipTarget*>(widget)) {
+        ofRectangle target, region;
+        if (shown && tip->tipBoxes(target, region)) {
+            for (const auto& part : {std::make_pair("points_at", target), std::make_pair("tip_region", region)}) {
+                const ofRectangle r = screen.toWindowRect(part.second);
+                if (r.width <= 0 || r.height <= 0) continue;
+                const long l = rounded(r.x), t = rounded(r.y);
+                char box[96];
+                std::snprintf(box, sizeof box, "%s:%ld,%ld,%ld,%ld", part.first, l, t, rounded(r.x + r.width) - l,
+                              rounded(r.y + r.height) - t);
+                flags += (flags.empty() ? "" : " ") + std::string(box);
+            }
+        }
+    }
     if (const auto* view = dynamic_cast<const ScrollView*>(widget)) {
         flags += (flags.empty() ? "" : " ") + std::string("list");
         if (shown) addBox("scroll_arrow", view->getDrawnHint());

@@ -886,3 +886,12 @@ void LayoutGroups::playSound(const char* name) {
     Application* app = Application::instance();
     if (app && app->getSoundTable()) app->getSoundTable()->playIfEnabled(name);
 }
+
+bool LayoutGroups::tipSideOf(const ofPoint& point, ofRectangle& side) const {
+    if (state_ != StateBoth) return false;
+    const ScreenScale& screen = ScreenScale::instance();
+    const float width = static_cast<float>(screen.logicalWidth), height = static_cast<float>(screen.logicalHeight);
+    const float half = width / 2;
+    side = point.x < half ? ofRectangle(0, 0, half, height) : ofRectangle(half, 0, width - half, height);
+    return true;
+}

@@ -52,6 +52,7 @@
 #include "gui/DialogDelegate.h"
 #include "core/EventListener.h"
 #include "gui/Layout.h"
+#include "gui/TipRegion.h"
 #include "core/Lifetime.h"
 #include "playfield/GroupPanel.h"
 #include "playfield/GroupsDrawer.h"
@@ -66,7 +67,8 @@ class LayoutGroups : public Layout,
                      public HintDialogDelegate,
                      public DialogDelegate,
                      public EventListener,
-                     public GroupsDrawerOwner {
+                     public GroupsDrawerOwner,
+                     public TipSides {
 public:
     // An element picture of a panel: the panel (null for none) and the entry's index.
     struct PanelSlot {
@@ -182,6 +184,8 @@ public:
 
     // --- inspection -----------------------------------------------------------------------
     int getState() const { return state_; }
+    // With both panels open, the half of the window (split at its middle) holding the point.
+    bool tipSideOf(const ofPoint& point, ofRectangle& side) const override;
     bool isTransitionRunning() const { return transitionEnd_ > 0; }
     const ofRectangle& getFieldRect() const { return field_; }
     const GroupPictureMap& getGroupPictures() const { return pictures_; }

@@ -80,6 +80,13 @@ void TutorialArrow::setVisible(bool visible) {
     Widget::setVisible(wanted_ && !covered_);
 }
 
+bool TutorialArrow::tipBoxes(ofRectangle& target, ofRectangle& region) const {
+    if (!hasPointedAt_ || !getParent()) return false;
+    target = pointedAt_;
+    region = TutorialPopup::plateRegionOf(this, pointedAt_);
+    return true;
+}
+
 bool TutorialArrow::coveredByADialog() {
     Application* app = Application::instance();
     if (Dialog* dialog = app ? app->getDialogManager().getCurrentDialog() : nullptr)

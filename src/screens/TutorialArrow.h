@@ -11,10 +11,13 @@
 // sin(t * speed.y * pi)), t in seconds since a random phase chosen at prepare. Both position
 // setters move the base position too. Main thread only.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "gui/TipTarget.h"
 #include "gui/Widget.h"
 
-class TutorialArrow : public Widget {
+class TutorialArrow : public Widget, public TipTarget {
 public:
     TutorialArrow();
     explicit TutorialArrow(const std::string& name);
@@ -41,12 +44,25 @@ public:
         plateTarget_ = target;
         hasPlateTarget_ = true;
     }
+    // The screen rectangle its tip points at (set by the popup that placed it).
+    void setPointedAt(const ofRectangle& target) {
+        pointedAt_ = target;
+        hasPointedAt_ = true;
+    }
+    // What it points at and the region its plate stands in (the pane holding the target's
+    // centre, else the window), while it is placed and points at something.
+    bool tipBoxes(ofRectangle& target, ofRectangle& region) const override;
 
     // The places the arrow may rest at, pointing the way it does, for its picture's place at
     // each frame: its own (rest position and offset), and the one backed off its target
     // (without an offset); `target` is the centre of what it points at.
+    // Where neither is free, the other places it may point from (its arrow layout for that
+    // side and where its tip goes), in order, and the text key it shows in any of them.
     struct Places {
         ofPoint rest, offset, backed, target;
+        std::string file;
+        std::vector<std::pair<std::string, ofPoint>> others;
+        std::string textKey;
     };
     void setPlaces(const Places& places) {
         places_ = places;
@@ -75,6 +91,8 @@ private:
 
     ofRectangle plateTarget_;
     bool hasPlateTarget_ = false;
+    ofRectangle pointedAt_;
+    bool hasPointedAt_ = false;
     Places places_;
     bool hasPlaces_ = false;
     bool wanted_ = true;    // shown as the tutorial asks

@@ -66,8 +66,19 @@ void TutorialShowSearch::step() {
     Layout* screen = currentScreen();
     if (!screen) return;
     if (browseCount_ > 9) {
-        popup_.showAtWidget("tutorial_arrow_search", "HINT_DLG_USE_SEACRH", TutorialPopup::kLeft,
-                            screen->findChild("search_button_left", true), ofPoint(0, 0, 0));
+        // the wide page's search button beside the left pane, else the portrait toolbar's (the
+        // arrow above it, pointing down as at the hint button); a page without one keeps the
+        // tip for a page that has it: it is used up only once the player has seen it
+        const bool portrait = isPortraitAspect();
+        Widget* button = screen->findChild("search_button_left", true);
+        if (!button && portrait)
+            if (Widget* toolbar = screen->findChild("toolbar", true)) button = toolbar->findChild("search", true);
+        if (!button || !button->isVisible()) {
+            upToDate_ = true;
+            return;
+        }
+        popup_.showAtWidget("tutorial_arrow_search", "HINT_DLG_USE_SEACRH",
+                            portrait ? TutorialPopup::kDown : TutorialPopup::kLeft, button, ofPoint(0, 0, 0));
         state_ = 1;
     }
     upToDate_ = true;

@@ -3,8 +3,9 @@
 // (the lava tutorial is TutorialCreateLava.h):
 //
 //   "tutorial_show_search"  TutorialShowSearch  after ten changes of the group layout without
-//                           an element selected, an arrow points at "search_button_left"; the
-//                           next event ends the tutorial
+//                           an element selected, an arrow points at "search_button_left" (in
+//                           portrait, the toolbar's "search"); the next event ends the
+//                           tutorial; on a page without the button it waits for one
 //   "tutorial_show_hint"    TutorialShowHint    after 3, 5, 10, then every 20 failed reactions
 //                           in a row an arrow points at the toolbar's hint button; a successful
 //                           reaction restarts the count; never ends by itself

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "ofLog.h"
 #include "playfield/BaseElementImage.h"
 #include "playfield/ElementImage.h"
+#include "playfield/GroupImage.h"
 #include "screens/TutorialArrow.h"
 #include "utils/ResourcePath.h"
 #include "utils/XmlUtils.h"
@@ -126,6 +128,8 @@ void collectPressables(Widget* widget, const Widget* arrow, const ofPoint& targe
 void collectArrowObstacles(Widget* widget, const Widget* arrow, const ofPoint& target, const WidgetMatrix& outer,
                            std::vector<ofRectangle>& boxes, std::vector<ofPoint>& middles) {
     if (!widget || widget == arrow || !widget->isVisible() || widget->getAlpha() <= 0.05f) return;
+    // (another tip is no part of the page it keeps clear of)
+    if (dynamic_cast<TutorialArrow*>(widget)) return;
     const WidgetMatrix placed = outer * Widget::globalTransform(widget);
     const auto keep = [&](const ofRectangle& local, bool evenAtTarget) {
         const ofRectangle r = WidgetTransform::transformRect(local, placed);
@@ -145,7 +149,14 @@ void collectArrowObstacles(Widget* widget, const Widget* arrow, const ofPoint& t
     if (dynamic_cast<JButton*>(widget) || dynamic_cast<BaseElementImage*>(widget) ||
         dynamic_cast<PressedWidget*>(widget)) {
         const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), placed);
-        if (r.width > 0 && r.height > 0 && !contains(r, target)) middles.push_back(centreOf(r));
+        // (a group's or an element's picture it does not point at: all of it, as for a text)
+        const bool picture = dynamic_cast<GroupImage*>(widget) || dynamic_cast<BaseElementImage*>(widget);
+        if (r.width > 0 && r.height > 0 && !contains(r, target)) {
+            if (picture)
+                boxes.push_back(r);
+            else
+                middles.push_back(centreOf(r));
+        }
     }
     for (Widget* child : widget->children()) collectArrowObstacles(child, arrow, target, outer, boxes, middles);
     if (auto* source = dynamic_cast<DrawnWidgetSource*>(widget)) {
@@ -179,17 +190,125 @@ bool arrowFree(const ofRectangle& picture, const ofPoint& at, float swing, const
 
 // The box of the child "arrow" (the pointing picture) of an arrow layout file, in the arrow's
 // own units (its tip at the origin); empty when the file or the child cannot be read.
-ofRectangle arrowPictureOf(const std::string& file) {
+ofRectangle arrowPartOf(const std::string& file, const char* part) {
     std::string canonical;
     if (file.empty() || !normalizeResourcePath(file, canonical)) return ofRectangle();
     TiXmlDocument* document = cachedXmlDocument(GuiServices::get().aspectPath(canonical));
     const TiXmlElement* root = document ? document->FirstChildElement() : nullptr;
     for (const TiXmlElement* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
-        if (getXmlAttribute(e, "name", std::string()) != "arrow") continue;
+        if (getXmlAttribute(e, "name", std::string()) != part) continue;
         return ofRectangle(getXmlAttributeFloat(e, "x", 0), getXmlAttributeFloat(e, "y", 0),
                            getXmlAttributeFloat(e, "width", 0), getXmlAttributeFloat(e, "height", 0));
     }
     return ofRectangle();
+}
+
+ofRectangle arrowPictureOf(const std::string& file) { return arrowPartOf(file, "arrow"); }
+
+constexpr float kPlateReach = TutorialPopup::kPlateReach;
+
+// How far apart two rectangles lie (0 where they meet), the larger of the two axes' gaps.
+float gapBetween(const ofRectangle& a, const ofRectangle& b) {
+    const float dx = std::max(0.0f, std::max(a.x - (b.x + b.width), b.x - (a.x + a.width)));
+    const float dy = std::max(0.0f, std::max(a.y - (b.y + b.height), b.y - (a.y + a.height)));
+    return std::max(dx, dy);
+}
+
+// Where a plate laid out at `home` goes beside the arrow's picture `tip` pointing at `target`:
+// the first of these places that lies inside `bounds` (moved inside it where it reaches past an
+// edge), no farther than kPlateReach from the picture, and clear (swept by the swing) of the
+// target, the picture and the obstacles: beyond the arrow's tail as laid out; below, above,
+// right and left of the arrow and its target together; below, above, right and left of the
+// picture, centred on it, then each lined up with either end of it; then the nearest free place
+// of the obstacles' sides within the reach. `free` tells whether one was found (else the
+// laid-out place moved inside the bounds).
+ofRectangle choosePlate(const ofRectangle& home, const ofRectangle& tip, const ofRectangle& target,
+                        const std::vector<ofRectangle>& obstacles, const ofRectangle& bounds, float swing, bool& free,
+                        float reach = kPlateReach) {
+    free = false;
+    const float gap = 4;
+    const float w = home.width, h = home.height;
+    const float left = std::min(tip.x, target.x), right = std::max(tip.x + tip.width, target.x + target.width);
+    const float top = std::min(tip.y, target.y), bottom = std::max(tip.y + tip.height, target.y + target.height);
+    const float midX = tip.x + tip.width / 2 - w / 2, midY = tip.y + tip.height / 2 - h / 2;
+    const float tipRight = tip.x + tip.width, tipBottom = tip.y + tip.height;
+    std::vector<ofRectangle> places{
+        home,
+        ofRectangle(midX, bottom + gap, w, h),
+        ofRectangle(midX, top - gap - h, w, h),
+        ofRectangle(right + gap, midY, w, h),
+        ofRectangle(left - gap - w, midY, w, h),
+        ofRectangle(midX, tipBottom + gap, w, h),
+        ofRectangle(midX, tip.y - gap - h, w, h),
+        ofRectangle(tipRight + gap, midY, w, h),
+        ofRectangle(tip.x - gap - w, midY, w, h),
+    };
+    for (float y : {tipBottom + gap, tip.y - gap - h}) {
+        places.emplace_back(tip.x, y, w, h);
+        places.emplace_back(tipRight - w, y, w, h);
+    }
+    for (float x : {tipRight + gap, tip.x - gap - w}) {
+        places.emplace_back(x, tip.y, w, h);
+        places.emplace_back(x, tipBottom - h, w, h);
+    }
+    const bool bounded = bounds.width > 0 && bounds.height > 0;
+    const float minX = bounds.x + swing, maxX = bounds.x + bounds.width - swing - w;
+    const float minY = bounds.y, maxY = bounds.y + bounds.height - h;
+    const auto inside = [&](ofRectangle place) {
+        if (bounded) {
+            place.x = std::max(minX, std::min(place.x, maxX));
+            place.y = std::max(minY, std::min(place.y, maxY));
+        }
+        return place;
+    };
+    const auto isFree = [&](const ofRectangle& place) {
+        if (bounded && (place.x < bounds.x || place.y < bounds.y || place.x + w > bounds.x + bounds.width ||
+                        place.y + h > bounds.y + bounds.height))
+            return false;
+        if (gapBetween(place, tip) > reach) return false;
+        const ofRectangle swept(place.x - swing, place.y - swing, place.width + 2 * swing, place.height + 2 * swing);
+        if (meets(swept, target) || meets(swept, tip)) return false;
+        for (const ofRectangle& r : obstacles)
+            if (meets(swept, r)) return false;
+        return true;
+    };
+    for (const ofRectangle& candidate : places) {
+        const ofRectangle place = inside(candidate);
+        if (!isFree(place)) continue;
+        free = true;
+        return place;
+    }
+    // none of those: a corner touching an obstacle's, the target's or the picture's side (a gap
+    // off it) or the bounds' edge, within the reach, nearest the laid-out place first
+    std::vector<float> xs{minX, maxX, home.x}, ys{minY, maxY, home.y};
+    const auto addSides = [&](const ofRectangle& r) {
+        xs.push_back(r.x + r.width + swing + gap);
+        xs.push_back(r.x - swing - gap - w);
+        ys.push_back(r.y + r.height + swing + gap);
+        ys.push_back(r.y - swing - gap - h);
+    };
+    addSides(target);
+    addSides(tip);
+    for (const ofRectangle& r : obstacles)
+        if (gapBetween(r, tip) <= reach + std::max(w, h)) addSides(r);
+    std::vector<std::pair<float, ofRectangle>> corners;
+    for (float x : xs)
+        for (float y : ys) {
+            const ofRectangle place(x, y, w, h);
+            if (gapBetween(place, tip) > reach) continue;
+            const float dx = x - home.x, dy = y - home.y;
+            corners.emplace_back(dx * dx + dy * dy, place);
+        }
+    std::stable_sort(corners.begin(), corners.end(),
+                     [](const std::pair<float, ofRectangle>& a, const std::pair<float, ofRectangle>& b) {
+                         return a.first < b.first;
+                     });
+    for (const auto& corner : corners) {
+        if (!isFree(corner.second)) continue;
+        free = true;
+        return corner.second;
+    }
+    return inside(home);
 }
 
 // The family of a direction: the plain direction whose side of the target the arrow stands on.
@@ -217,6 +336,13 @@ int familyOf(int direction) {
 bool findRegion(Widget* widget, const ofPoint& target, ofRectangle& out) {
     if (!widget || !widget->isVisible()) return false;
     bool found = false;
+    if (auto* sides = dynamic_cast<TipSides*>(widget)) {
+        ofRectangle side;
+        if (sides->tipSideOf(target, side)) {
+            out = side;
+            found = true;
+        }
+    }
     if (dynamic_cast<TipRegion*>(widget)) {
         const ofRectangle r = WidgetTransform::transformRect(widget->getBounds(), Widget::globalTransform(widget));
         if (!contains(r, target)) return false;
@@ -253,6 +379,28 @@ void addDescendants(Widget* widget, ofRectangle& out) {
         addCaption(child, out);
         addDescendants(child, out);
     }
+}
+
+
+// The plate's region as keepPlateClear bounds it: the pane holding the target's centre, less a
+// margin, cut to the window; the window without a pane (or with no room left in it).
+ofRectangle plateBounds(Widget* root, const ofRectangle& target) {
+    const ScreenScale& screen = ScreenScale::instance();
+    const ofRectangle window(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
+    ofRectangle region;
+    if (!findRegion(root, centreOf(target), region)) return window;
+    const float margin = 4;
+    const float left = std::max(region.x + margin, window.x), top = std::max(region.y + margin, window.y);
+    const float right = std::min(region.x + region.width - margin, window.x + window.width);
+    const float bottom = std::min(region.y + region.height - margin, window.y + window.height);
+    if (right <= left || bottom <= top) return window;
+    return ofRectangle(left, top, right - left, bottom - top);
+}
+
+Widget* rootOf(const Widget* widget) {
+    auto* root = const_cast<Widget*>(widget);
+    while (root && root->getParent()) root = root->getParent();
+    return root;
 }
 
 }  // namespace
@@ -386,6 +534,20 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
     int turned = direction;
     ofPoint restAt = centreOf(rect) + offset + extra + shift;
     ofPoint ownOffset = offset + extra;
+    // what the tip is on, across from where it points: the rectangle, or where it has no size
+    // (a world object's box at its pivot) the target's picture
+    const ofRectangle on = rect.width > 1 && rect.height > 1 ? rect : plateTarget;
+    {
+        // the offsets slide the tip along the target's side, never off it: across its pointing
+        // the tip stays on the target (a text's offset past its last letter pointed at nothing)
+        const ofPoint tipAt = restAt + ownOffset;
+        const int family = familyOf(direction);
+        const float inX = on.width / 10, inY = on.height / 10;
+        if (family == kUp || family == kDown)
+            restAt.x += std::max(on.x + inX, std::min(tipAt.x, on.x + on.width - inX)) - tipAt.x;
+        else
+            restAt.y += std::max(on.y + inY, std::min(tipAt.y, on.y + on.height - inY)) - tipAt.y;
+    }
     if (page) {
         const ofPoint tip = restAt + ownOffset;
         const bool ownFile = propertyWidget && !propertyWidget->getOr(kFileProperty, std::string()).empty();
@@ -429,24 +591,54 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
                         places.emplace_back(side, at);
                     }
         }
+        // every place keeps the tip across from the target itself (its picture may reach wider:
+        // a text widget's box past its letters, a world object's picture)
+        for (auto& place : places) {
+            const int side = familyOf(place.first);
+            const float inX = on.width / 10, inY = on.height / 10;
+            if (side == kUp || side == kDown)
+                place.second.x = std::max(on.x + inX, std::min(place.second.x, on.x + on.width - inX));
+            else
+                place.second.y = std::max(on.y + inY, std::min(place.second.y, on.y + on.height - inY));
+        }
         Widget* root = page;
         while (root->getParent()) root = root->getParent();
         std::vector<ofRectangle> boxes;
         std::vector<ofPoint> middles;
         collectArrowObstacles(root, a, centreOf(rect), WidgetMatrix(), boxes, middles);
+        std::vector<ofRectangle> pressables;
+        collectPressables(root, a, centreOf(plateTarget), WidgetMatrix(), pressables);
+        const ofRectangle bounds = plateBounds(root, plateTarget);
         const float swing = std::fabs(a->getAmplitude());
-        const auto isFree = [&](int towards, const ofPoint& at) {
-            const std::string file = ownFile ? propertyWidget->getOr(kFileProperty, std::string()) : arrowFileFor(towards);
-            return arrowFree(arrowPictureOf(file), at, swing, boxes, middles);
+        const auto fileFor = [&](int towards) {
+            return ownFile ? propertyWidget->getOr(kFileProperty, std::string()) : arrowFileFor(towards);
         };
-        for (size_t i = 0; i < places.size(); ++i) {
-            if (!isFree(places[i].first, places[i].second)) continue;
-            if (i > 0) {
-                turned = places[i].first;
-                restAt = places[i].second;
-                ownOffset = ofPoint(0, 0, 0);
-            }
-            break;
+        const auto isFree = [&](int towards, const ofPoint& at) {
+            return arrowFree(arrowPictureOf(fileFor(towards)), at, swing, boxes, middles);
+        };
+        // whether its plate has a free place beside it there, inside the target's region
+        const auto plateFits = [&](int towards, const ofPoint& at) {
+            const std::string file = fileFor(towards);
+            const ofRectangle plate = arrowPartOf(file, "plate");
+            if (plate.width <= 0 || plate.height <= 0) return true;
+            const ofRectangle picture = arrowPictureOf(file);
+            bool fits = false;
+            choosePlate(ofRectangle(plate.x + at.x, plate.y + at.y, plate.width, plate.height),
+                        ofRectangle(picture.x + at.x, picture.y + at.y, picture.width, picture.height), plateTarget,
+                        pressables, bounds, swing, fits);
+            return fits;
+        };
+        // the first place where the arrow and its plate are both free, else the first where the
+        // arrow is
+        size_t chosen = places.size();
+        for (size_t i = 0; i < places.size() && chosen == places.size(); ++i)
+            if (isFree(places[i].first, places[i].second) && plateFits(places[i].first, places[i].second)) chosen = i;
+        for (size_t i = 0; i < places.size() && chosen == places.size(); ++i)
+            if (isFree(places[i].first, places[i].second)) chosen = i;
+        if (chosen > 0 && chosen < places.size()) {
+            turned = places[chosen].first;
+            restAt = places[chosen].second;
+            ownOffset = ofPoint(0, 0, 0);
         }
         // at each frame the arrow keeps to its own place, or backs off its target, as the
         // page's texts change (the direction it points in stays)
@@ -455,7 +647,12 @@ void TutorialPopup::show(const std::string& name, const std::string& textKey, in
         kept.offset = ownOffset;
         kept.backed = turned == direction ? backed : restAt;
         kept.target = centreOf(rect);
+        kept.file = fileFor(turned);
+        kept.textKey = textKey;
+        for (size_t i = 2; i < places.size(); ++i)
+            if (i != chosen) kept.others.emplace_back(fileFor(places[i].first), places[i].second);
         a->setPlaces(kept);
+        a->setPointedAt(on);
     }
     const Watch alive = a->watch();
     chooseFile(a, turned, propertyWidget);
@@ -507,43 +704,70 @@ void TutorialPopup::keepArrowClear(TutorialArrow* arrow) {
     std::vector<ofPoint> middles;
     collectArrowObstacles(root, arrow, places.target, WidgetMatrix(), boxes, middles);
     const bool atOwn = std::fabs(now.x - own.x) < 0.01f && std::fabs(now.y - own.y) < 0.01f;
-    if (arrowFree(shape, own, swing, boxes, middles)) {
-        if (atOwn) return;
+    // the arrow layout of a side (its plate and text loaded anew), the text shown again
+    const auto use = [&](const std::string& file) {
+        if (file.empty() || file == arrow->getXmlFile()) return true;
+        const Watch alive = arrow->watch();
+        if (arrow->setXmlFile(file)) {
+            arrow->removeAllChildren();
+            if (!alive) return false;
+        }
+        arrow->loadPendingXml();
+        if (!alive) return false;
+        arrow->setText(true, places.textKey);
+        return true;
+    };
+    const ofRectangle ownShape = places.file.empty() ? shape : arrowPictureOf(places.file);
+    if (arrowFree(ownShape, own, swing, boxes, middles)) {
+        if (atOwn && (places.file.empty() || places.file == arrow->getXmlFile())) return;
+        if (!use(places.file)) return;
         arrow->setOffset(places.offset);
         arrow->setPosition(places.rest);
-    } else if (arrowFree(shape, places.backed, swing, boxes, middles)) {
+    } else if (arrowFree(ownShape, places.backed, swing, boxes, middles)) {
+        if (!use(places.file)) return;
         arrow->setOffset(ofPoint(0, 0, 0));
         arrow->setPosition(places.backed);
+    } else if (!arrowFree(shape, now, swing, boxes, middles)) {
+        // where it stands now is taken too (a text that came under it): the first other side
+        // free, pointing at its target from there
+        for (const auto& other : places.others) {
+            if (!arrowFree(arrowPictureOf(other.first), other.second, swing, boxes, middles)) continue;
+            if (!use(other.first)) return;
+            arrow->setOffset(ofPoint(0, 0, 0));
+            arrow->setPosition(other.second);
+            break;
+        }
     }
+}
+
+
+ofRectangle TutorialPopup::plateRegionOf(const Widget* arrow, const ofRectangle& target) {
+    return plateBounds(rootOf(arrow), target);
 }
 
 void TutorialPopup::keepPlateClear(TutorialArrow* arrow, const ofRectangle& target) {
     if (!arrow) return;
-    Widget* root = arrow;
-    while (root->getParent()) root = root->getParent();
+    Widget* root = rootOf(arrow);
     std::vector<ofRectangle> pressables;
     collectPressables(root, arrow, centreOf(target), WidgetMatrix(), pressables);
+    // beside the arrow inside the target's region (a pane), else beside it in the window; where
+    // nothing beside it is free (show turns the arrow where its plate finds room), the free place
+    // nearest the laid-out one, in the region, else in the window; else laid out in the region
     const ScreenScale& screen = ScreenScale::instance();
     const ofRectangle window(0, 0, static_cast<float>(screen.logicalWidth), static_cast<float>(screen.logicalHeight));
-    // inside the target's region (a pane, less a margin) where a place there is free, else
-    // anywhere in the window
-    ofRectangle region;
-    if (findRegion(root, centreOf(target), region)) {
-        const float margin = 4;
-        const float left = std::max(region.x + margin, window.x), top = std::max(region.y + margin, window.y);
-        const float right = std::min(region.x + region.width - margin, window.x + window.width);
-        const float bottom = std::min(region.y + region.height - margin, window.y + window.height);
-        bool free = false;
-        if (right > left && bottom > top)
-            placePlate(arrow, target, pressables, ofRectangle(left, top, right - left, bottom - top), &free);
-        if (free) return;
-    }
-    placePlate(arrow, target, pressables, window);
+    const ofRectangle region = plateBounds(root, target);
+    for (const float reach : {kPlateReach, std::numeric_limits<float>::infinity()})
+        for (const ofRectangle& bounds : {region, window}) {
+            bool free = false;
+            placePlate(arrow, target, pressables, bounds, &free, reach);
+            if (free) return;
+        }
+    placePlate(arrow, target, pressables, region);
 }
 
 ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& target,
                                       const std::vector<ofRectangle>& pressables, const ofRectangle& window,
-                                      bool* free) {
+                                      bool* free, float reach) {
     if (free) *free = false;
     Widget* plate = arrow->findChild("plate", false);
     Widget* text = arrow->findChild("text", false);
@@ -557,79 +781,8 @@ ofRectangle TutorialPopup::placePlate(TutorialArrow* arrow, const ofRectangle& t
     };
     const ofRectangle home = onScreen(plate->getXmlRect());
     const ofRectangle tip = picture ? onScreen(picture->getXmlRect()) : ofRectangle(origin.x, origin.y, 0, 0);
-    // the arrow and its target together: a plate above or below clears both
-    const float left = std::min(tip.x, target.x), right = std::max(tip.x + tip.width, target.x + target.width);
-    const float top = std::min(tip.y, target.y), bottom = std::max(tip.y + tip.height, target.y + target.height);
-    const float gap = 4;
-    const float middle = tip.x + tip.width / 2 - home.width / 2;
-    const ofRectangle candidates[] = {
-        home,
-        ofRectangle(middle, bottom + gap, home.width, home.height),
-        ofRectangle(middle, top - gap - home.height, home.width, home.height),
-        ofRectangle(right + gap, tip.y + tip.height / 2 - home.height / 2, home.width, home.height),
-        ofRectangle(left - gap - home.width, tip.y + tip.height / 2 - home.height / 2, home.width, home.height),
-    };
-    const bool bounded = window.width > 0 && window.height > 0;
-    const auto isFree = [&](const ofRectangle& place) {
-        const ofRectangle swept(place.x - swing, place.y - swing, place.width + 2 * swing, place.height + 2 * swing);
-        if (meets(swept, target) || meets(swept, tip)) return false;
-        for (const ofRectangle& r : pressables)
-            if (meets(swept, r)) return false;
-        return true;
-    };
-    // the window's room for the plate's corner (its swing included)
-    const float minX = window.x + swing, maxX = window.x + window.width - swing - home.width;
-    const float minY = window.y, maxY = window.y + window.height - home.height;
-    ofRectangle chosen = home;
     bool found = false;
-    for (ofRectangle place : candidates) {
-        if (bounded) {
-            // moved inside the window where it reaches past an edge
-            place.x = std::max(minX, std::min(place.x, maxX));
-            place.y = std::max(minY, std::min(place.y, maxY));
-            if (place.x < window.x || place.y < window.y) continue;
-        }
-        if (!isFree(place)) continue;
-        chosen = place;
-        found = true;
-        break;
-    }
-    if (!found && bounded && minX <= maxX && minY <= maxY) {
-        // none of those free: the free place of the window nearest the laid-out one. A free
-        // place slid left and up until it touches something stays free, so the corners worth
-        // trying are the window's edges and the sides of what the plate keeps clear of (a gap
-        // off them, as above).
-        std::vector<float> xs{minX, maxX, std::max(minX, std::min(home.x, maxX))};
-        std::vector<float> ys{minY, maxY, std::max(minY, std::min(home.y, maxY))};
-        const auto addSides = [&](const ofRectangle& r) {
-            xs.push_back(r.x + r.width + swing + gap);
-            xs.push_back(r.x - swing - gap - home.width);
-            ys.push_back(r.y + r.height + swing + gap);
-            ys.push_back(r.y - swing - gap - home.height);
-        };
-        addSides(target);
-        addSides(tip);
-        for (const ofRectangle& r : pressables) addSides(r);
-        // nearest first: the first free one is the answer, most often after a few
-        std::vector<std::pair<float, ofPoint>> corners;
-        for (float x : xs) {
-            if (x < minX || x > maxX) continue;
-            for (float y : ys) {
-                if (y < minY || y > maxY) continue;
-                const float dx = x - home.x, dy = y - home.y;
-                corners.emplace_back(dx * dx + dy * dy, ofPoint(x, y, 0));
-            }
-        }
-        std::stable_sort(corners.begin(), corners.end(),
-                  [](const std::pair<float, ofPoint>& a, const std::pair<float, ofPoint>& b) { return a.first < b.first; });
-        for (const auto& corner : corners) {
-            const ofRectangle place(corner.second.x, corner.second.y, home.width, home.height);
-            if (!isFree(place)) continue;
-            chosen = place;
-            found = true;
-            break;
-        }
-    }
+    const ofRectangle chosen = choosePlate(home, tip, target, pressables, window, swing, found, reach);
     if (free) *free = found;
     const ofPoint move(chosen.x - home.x, chosen.y - home.y, 0);
     const ofRectangle plateXml = plate->getXmlRect();
@@ -647,9 +800,25 @@ void TutorialPopup::showAtWidget(const std::string& name, const std::string& tex
         arrow(name)->setVisible(false);
         return;
     }
-    // the arrow points at the widget's own rectangle; the plate keeps clear of all it draws
-    // (a world object's picture lies around its pivot, outside its own empty rectangle)
-    show(name, textKey, direction, screenRectOf(widget), offset, widget, pictureRectOf(widget));
+    // the arrow points at the widget's own rectangle (a text's at its drawn lines); the plate
+    // keeps clear of all it draws (a world object's picture lies around its pivot, outside its
+    // own empty rectangle)
+    ofRectangle rect = screenRectOf(widget);
+    // (a text, or a counter whose text fills it: its letters)
+    auto* label = dynamic_cast<Label*>(widget);
+    for (Widget* child : widget->children()) {
+        // (a button is pointed at whole, its caption with it)
+        if (label || dynamic_cast<JButton*>(widget)) break;
+        const ofRectangle r = screenRectOf(child);
+        if (child->isVisible() && std::fabs(r.x - rect.x) <= 1 && std::fabs(r.y - rect.y) <= 1 &&
+            std::fabs(r.width - rect.width) <= 1 && std::fabs(r.height - rect.height) <= 1)
+            label = dynamic_cast<Label*>(child);
+    }
+    if (label) {
+        const ofRectangle ink = label->drawnTextBox();
+        if (ink.width > 0 && ink.height > 0) rect = WidgetTransform::transformRect(ink, Widget::globalTransform(label));
+    }
+    show(name, textKey, direction, rect, offset, widget, pictureRectOf(widget));
 }
 
 void TutorialPopup::showByProperty(const std::string& name, const std::string& textKey, Widget* widget,

@@ -48,6 +48,9 @@ public:
     static constexpr int kArrowZ = 2000;
     // z the portrait "animated_area" is raised to.
     static constexpr int kAnimatedAreaZ = 999;
+    // How far from its arrow's picture a plate stands (units, its swing left out) where a place
+    // that near is free.
+    static constexpr float kPlateReach = 24;
 
     TutorialPopup();
     virtual ~TutorialPopup();
@@ -77,20 +80,24 @@ public:
     // Puts the arrow at the rectangle (hidden for the rectangle (0, 0, 0, 0) or a property
     // widget carrying "tut_no_show"). Its own offset becomes offset + "tut_offset"; it rests
     // at the centre + its offset + the direction's shift (so it is drawn at twice the offset).
-    // Where its picture ("arrow", swinging) would lie over a shown text of the page (a text
-    // widget's drawn lines, else its box; an element picture's caption), over a widget carrying
-    // "tut_keep_clear", over the middle of something pressed, or outside the window (the
-    // target's own texts count, widgets holding the target's centre do not), it points at the target's picture from a
-    // few units off it instead, without an offset: backed off to the picture's edge on its own
-    // side, else from the opposite side, else from either side across, else from a side with its
-    // tip slid from the side's middle towards its ends (a "tutorial_file" of the property widget
-    // keeps its own side); the first place free, else as laid out.
-    // Its text's plate is then placed by placePlate, clear of what the page's player presses
-    // and reads. The arrow goes on the page (z kArrowZ), drawn over all the page shows.
+    // The offsets slide its tip along the target, never off it across its pointing. Where its
+    // picture ("arrow", swinging) would lie over a shown text of the page (a text widget's drawn
+    // lines, else its box; an element picture's caption), over a group's or an element's picture
+    // it does not point at, over a widget carrying "tut_keep_clear", over the middle of
+    // something pressed, or outside the window (the target's own texts count, widgets holding
+    // the target's centre do not), it points at the target's picture from a few units off it
+    // instead, without an offset: backed off to the picture's edge on its own side, else from
+    // the opposite side, else from either side across, else from a side with its tip slid from
+    // the side's middle towards its ends (a "tutorial_file" of the property widget keeps its
+    // own side); the first place where it and its plate beside it (placePlate within
+    // kPlateReach, inside the target's region) are free, else the first where it is, else as
+    // laid out. Its text's plate is then placed by keepPlateClear. The arrow goes on the page
+    // (z kArrowZ), drawn over all the page shows.
     virtual void showAtRect(const std::string& name, const std::string& textKey, int direction,
                             const ofRectangle& rect, const ofPoint& offset, Widget* propertyWidget = nullptr);
-    // showAtRect at the widget's screen rectangle, the widget giving the properties, its plate
-    // clear of the widget's whole picture (pictureRectOf); the arrow is hidden without a widget.
+    // showAtRect at the widget's screen rectangle (a text's drawn lines, a counter's whose text
+    // fills it), the widget giving the properties, its plate clear of the widget's whole picture
+    // (pictureRectOf); the arrow is hidden without a widget.
     virtual void showAtWidget(const std::string& name, const std::string& textKey, int direction, Widget* widget,
                               const ofPoint& offset);
     // showAtWidget in the widget's own "tutorial_direction" (left without one); logs the
@@ -106,23 +113,31 @@ public:
     // places) where the plate, swinging with the arrow, neither covers the target, the arrow's
     // own picture ("arrow") nor any of the pressables (screen rectangles: what is pressed and
     // what carries "tut_keep_clear"), and stays inside the
-    // window (an empty one: no bound): beyond the arrow's tail as the layout has it, else below
-    // the arrow and the target, above them, right of them, left of them (each moved inside the
-    // window), the first that is free; else, in a window, the free place nearest the laid-out
-    // one; else (nothing free, or no window) where the layout has it. Answers the plate's
-    // screen rectangle (empty for an arrow without a plate); `free`, when given, tells whether
-    // the place is free.
+    // window (an empty one: no bound), no farther than `reach` from the arrow's picture: beyond
+    // the arrow's tail as the layout has it, else below the arrow and the target, above them,
+    // right of them, left of them, then below, above, right and left of the arrow's picture
+    // (centred on it, then lined up with either end; each moved inside the window), the first
+    // that is free; else the free place within the reach nearest the laid-out one; else where
+    // the layout has it, moved inside the window. Answers the plate's screen rectangle (empty
+    // for an arrow without a plate); `free`, when given, tells whether the place is free.
     static ofRectangle placePlate(TutorialArrow* arrow, const ofRectangle& target,
                                   const std::vector<ofRectangle>& pressables, const ofRectangle& window,
-                                  bool* free = nullptr);
+                                  bool* free = nullptr, float reach = kPlateReach);
     // placePlate among the pressables of the page the arrow is on (its top widget), its shown
-    // texts among them (a text widget's drawn lines, an element picture's caption): inside the
-    // innermost region (TipRegion, a pane) that holds the target's centre, a few units inside
-    // its sides, when a place there is free, else in the window of the screen's logical size.
+    // texts among them (a text widget's drawn lines, an element picture's caption): beside the
+    // arrow inside the target's region (plateRegionOf), else beside it in the window; where
+    // nothing beside it is free, the free place nearest the laid-out one in the region, else in
+    // the window; else laid out in the region.
     static void keepPlateClear(TutorialArrow* arrow, const ofRectangle& target);
+    // The region a tip's plate stands in: the innermost shown region (TipRegion, a pane; a
+    // TipSides page's side) of the arrow's page that holds the target's centre, a few units
+    // inside its sides, else the window of the screen's logical size (a region is cut to it).
+    static ofRectangle plateRegionOf(const Widget* arrow, const ofRectangle& target);
     // At each frame: an arrow whose picture has come to lie over a text (one that changed, or
     // came) or another of what show keeps it clear of rests at its own place when that is free
-    // again, else at the place backed off its target when that is free (else it stays).
+    // again, else at the place backed off its target when that is free, else, where it stands
+    // is taken too, at the first of show's other places that is free (its layout for that side
+    // loaded, its text shown again); else it stays.
     static void keepArrowClear(TutorialArrow* arrow);
 
     // Every arrow leaves the list: placed ones are marked for removal by their parent, unplaced

@@ -30,6 +30,9 @@
 //   timing bar, a health bar) under any part of a tutorial tip's plate; a text's drawn lines
 //   and an element picture's caption under any part of its arrow, the others under the middle
 //   of its arrow; anything drawn after the tip over its plate or arrow;
+// - a tip not beside what it points at: its plate outside its pane (the region the listing
+//   names), its arrow's point off its target, its plate far from its arrow, its arrow over a
+//   group's or an element's picture it does not point at (TipJudge.h);
 // - a badge or dot (a small control or picture) drawn after a text and over its lines or an
 //   element picture's caption; a scrolled list's arrow over a text or caption; a list's arrow
 //   while the list shows its end (no row below the part it draws its rows in), or over that
@@ -75,6 +78,7 @@
 #include "ScopedEnvironment.h"
 #include "SourcePaths.h"
 #include "TempDir.h"
+#include "TipJudge.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -1151,6 +1155,7 @@ private:
             finding(last_.page, nodePath(last_, static_cast<int>(i)), "draws no picture: " + n.missingPicture + " is missing or unreadable");
         }
         checkCovers();
+        checkTipPlaces();
         checkOverlaps();
         checkDrawnOverTexts();
         checkScrollArrows();
@@ -1410,6 +1415,12 @@ private:
                             under.text() + " under " + tipText);
             }
         }
+    }
+
+    // Each tip that names what it points at: its plate inside its pane, beside its arrow, its
+    // arrow's point on its target and off the pictures it does not point at (TipJudge.h).
+    void checkTipPlaces() {
+        for (const TipFault& f : tipPlacementFaults(last_, false)) finding(last_.page, nodePath(last_, f.node), f.what);
     }
 
     // What lies over what a player reads or presses, in the same layer (a page, or a box): no

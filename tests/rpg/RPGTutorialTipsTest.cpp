@@ -350,6 +350,41 @@ TEST_F(RPGChestTip, ThePlateCoversNeitherTheChestNorTheQuestsGoalNorAButton) {
         }
         popup.arrow(name)->setVisible(false);
         popup.removeAll();
+
+        // the goal's text shown only after the tip came (a tap on the quest's info button while
+        // the world stands): at its next frame the arrow leaves it, pointing at the chest from
+        // another side, its plate beside it and off the text (at 1024x768 the arrow stayed below
+        // the chest over the goal's letters while the goal showed)
+        Widget* goal = nullptr;
+        for (Widget* w : kept)
+            if (w->getName() == "goal") goal = w;
+        ASSERT_NE(goal, nullptr);
+        for (float x = 0; x <= middle + 20; x += 16) {
+            chest->setPosition(x, roadY);
+            goal->setVisible(false);
+            const std::string later = std::string("arrow_later_") + shape.folder;
+            popup.showAtWidget(later, "RPG_TUT_CHEST", TutorialPopup::kUp, chest, ofPoint(0, 0, 0));
+            TutorialArrow* arrow = popup.arrow(later);
+            goal->setVisible(true);
+            double elapsed = 100;
+            arrow->update(elapsed);
+            const ofPoint origin = arrow->getBasePosition() + arrow->getOffset();
+            const float swing = arrow->getAmplitude();
+            const auto swept = [&](const char* part) {
+                const Widget* w = arrow->findChild(part, false);
+                const ofRectangle r = w ? w->getFrame() : ofRectangle();
+                return TipBox{r.x + origin.x - swing, r.y + origin.y - swing, r.width + 2 * swing, r.height + 2 * swing};
+            };
+            const ofRectangle g = goal->getFrame();
+            const TipBox goalBox{g.x, g.y, g.width, g.height};
+            EXPECT_FALSE(swept("arrow").meets(goalBox))
+                << "the chest at " << x << ": the arrow (" << tipBoxText(swept("arrow")) << ") over the goal ("
+                << tipBoxText(goalBox) << ")";
+            EXPECT_FALSE(swept("plate").meets(goalBox))
+                << "the chest at " << x << ": the plate (" << tipBoxText(swept("plate")) << ") over the goal";
+            popup.removeAll();
+            if (::testing::Test::HasFailure()) break;
+        }
         for (Widget* w : added) {
             w->detachFromParent();
             Widget::destroy(w);

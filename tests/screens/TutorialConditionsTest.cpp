@@ -83,6 +83,26 @@ TEST_F(TutorialConditionsTest, TheSearchArrowComesAfterTenGroupChangesWithoutASe
     EXPECT_TRUE(search.isUpToDate()) << "it no longer listens";
 }
 
+// On a page without the search button (a page of another form, or before it is built) the
+// tip waits: the browsing that asked for it is not used up unseen, and the next page that has
+// the button shows it (the portrait page had no "search_button_left": the save marked the tip
+// done, state 999, though it was never shown).
+TEST_F(TutorialConditionsTest, TheSearchTipWaitsForAPageWithItsButtonAndIsNotUsedUpUnseen) {
+    TutorialShowSearch search;
+    for (int i = 0; i < 10; ++i) send("event_group_layout_changed");
+    search.check();
+    EXPECT_FALSE(showsArrow(search));
+    EXPECT_EQ(search.getState(), 0u) << "no button, no tip shown";
+    send("event_group_layout_changed");
+    search.check();
+    EXPECT_EQ(search.getState(), 0u) << "still waiting, not finished";
+    addTo(page, "search_button_left");
+    send("event_group_layout_changed");
+    search.check();
+    EXPECT_TRUE(showsArrow(search));
+    EXPECT_EQ(search.getState(), 1u);
+}
+
 TEST_F(TutorialConditionsTest, TheHintArrowComesAfterThreeFiveTenTwentyTwentyFailuresInARow) {
     Widget* toolbar = addTo(page, "toolbar");
     addTo(toolbar, "hint");
@@ -493,10 +513,13 @@ TEST_F(TutorialConditionsTest, AfterARestartInTheFirstReactionTheNoteArrowFindsT
     EXPECT_EQ(arrow->getName(), "arrow_group_expand");
     Widget* target = groupsPage->findChild(group, true);
     ASSERT_NE(target, nullptr);
+    // its tip on the group of lava (at its side, or just off it where the side's neighbours
+    // leave the arrow no room)
     const ofRectangle r = TutorialPopup::screenRectOf(target);
-    const ofPoint shift = TutorialPopup::shiftFor(TutorialPopup::kLeft, r);
-    EXPECT_NEAR(arrow->getBasePosition().x, r.x + r.width / 2 + shift.x, 0.01) << "at the group of lava";
-    EXPECT_NEAR(arrow->getBasePosition().y, r.y + r.height / 2 + shift.y, 0.01);
+    const ofPoint tip = arrow->getBasePosition() + arrow->getOffset();
+    EXPECT_TRUE(tip.x >= r.x - 6 && tip.x <= r.x + r.width + 6 && tip.y >= r.y - 6 && tip.y <= r.y + r.height + 6)
+        << "at the group of lava " << r.x << "," << r.y << " " << r.width << "x" << r.height << ": " << tip.x << ","
+        << tip.y;
     EXPECT_TRUE(demo.app.getConfig()->getBool("tutorial_complete"));
     EXPECT_EQ(current()->getNewCount(group), 1) << "the group of lava wears its badge again";
     for (const auto& other : current()->getOpenedElementsByGroup())

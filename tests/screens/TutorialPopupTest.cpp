@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoImages.h"
+#include "TipJudge.h"
 #include "WidgetTree.h"
 #include "ScopedScreen.h"
 #include "app/ChangeWidgetController.h"
@@ -190,13 +191,22 @@ TEST_F(TutorialPopupTest, AnArrowPlacedByItsTargetsPropertiesIsNoError) {
 }
 
 TEST_F(TutorialPopupTest, AnArrowRestsAtTwiceItsOffsetAndWobblesSidewaysByDefault) {
-    popup.showAtRect("a", "", TutorialPopup::kUp, ofRectangle(100, 100, 40, 44), ofPoint(50, -5, 0));
+    popup.showAtRect("a", "", TutorialPopup::kUp, ofRectangle(100, 100, 300, 44), ofPoint(50, -5, 0));
     TutorialArrow* arrow = popup.arrow("a");
     arrow->setClock(0);
     frame(arrow, 0);
-    // centre (120, 122) + 2 x (50, -5) + the up shift (0, 20)
-    EXPECT_TRUE(near(arrow->getPosition().x, 220) && near(arrow->getPosition().y, 132))
+    // centre (250, 122) + 2 x (50, -5) + the up shift (0, 20)
+    EXPECT_TRUE(near(arrow->getPosition().x, 350) && near(arrow->getPosition().y, 132))
         << arrow->getPosition().x << ", " << arrow->getPosition().y;
+    // an offset that would take the tip past the target's end slides it along the target only
+    // as far as a tenth of its width inside it: it points at the target, not beside it (the
+    // goal's arrow pointed at the blank after the elements' count)
+    popup.showAtRect("short", "", TutorialPopup::kUp, ofRectangle(100, 300, 40, 44), ofPoint(50, -5, 0));
+    TutorialArrow* past = popup.arrow("short");
+    past->setClock(0);
+    frame(past, 0);
+    EXPECT_TRUE(near(past->getPosition().x, 136) && near(past->getPosition().y, 332))
+        << past->getPosition().x << ", " << past->getPosition().y;
 
     TutorialArrow free("free");
     free.setPosition(10, 20);
@@ -830,4 +840,52 @@ TEST_F(TutorialPopupTest, AnArrowSlidesAlongASideOfItsTargetWhereTheMiddlesAreTa
     EXPECT_GE(picture.x, 0.0f);
     EXPECT_LE(distanceTo(search->getFrame(), arrow->getBasePosition() + arrow->getOffset()), 4.0f)
         << "it points at the button";
+}
+
+// A tip whose plate finds no room beyond the arrow's tail nor below or beside the arrow's
+// middle (a row of buttons there) stands beside the arrow where a place that near is free, not
+// at the free place farthest up (above the target and the arrow together, 44 units off the
+// arrow: the portrait hero page's plates stood about 200 pixels from their arrows). The
+// listing names what the tip points at and its plate's region, and the tip judge of the page
+// crawl and the end-to-end tests finds nothing wrong with it; moved off, the judge names it.
+TEST_F(TutorialPopupTest, APlateStandsBesideItsArrowWhereARowOfButtonsTakesItsUsualPlaces) {
+    auto* goal = new JButton("goal");
+    goal->setOwned(true);
+    goal->setFrame(ofRectangle(300, 300, 80, 40));
+    page->addChild(goal, 10, true);
+    auto* row = new JButton("row");
+    row->setOwned(true);
+    row->setFrame(ofRectangle(0, 410, 1366, 100));
+    page->addChild(row, 10, true);
+    popup.showAtWidget("tip", "TUTORIAL_GOAL", TutorialPopup::kUp, goal, ofPoint(0, 0, 0));
+    TutorialArrow* arrow = popup.arrow("tip");
+    ASSERT_TRUE(arrow->isVisible());
+    frame(page, 16);
+    const ofRectangle plate = plateOf(arrow);
+    EXPECT_FALSE(meets(plate, row->getFrame()));
+    EXPECT_FALSE(meets(plate, goal->getFrame()));
+
+    WidgetTree tree = WidgetTree::parse(listWidgets(page, "Plain"));
+    const int tip = tree.find("tip");
+    ASSERT_GE(tip, 0);
+    const TreeNode& listed = tree.nodes[static_cast<size_t>(tip)];
+    ASSERT_TRUE(listed.hasTip) << "the listing names what the tip points at";
+    EXPECT_EQ(listed.pointsAt.x, 300);
+    EXPECT_EQ(listed.pointsAt.y, 300);
+    EXPECT_EQ(listed.pointsAt.w, 80);
+    EXPECT_EQ(listed.pointsAt.h, 40);
+    EXPECT_EQ(listed.tipRegion.w, 1366) << "no pane: the window";
+    EXPECT_EQ(tipPlacementText(tree), "") << "the plate at " << plate.x << "," << plate.y;
+
+    // the same listing with the plate moved 200 pixels right and the arrow 90 right of the goal
+    const int platePart = tree.find("plate", tip), arrowPart = tree.find("arrow", tip);
+    ASSERT_GE(platePart, 0);
+    ASSERT_GE(arrowPart, 0);
+    WidgetTree moved = tree;
+    moved.nodes[static_cast<size_t>(platePart)].x += 200;
+    moved.nodes[static_cast<size_t>(arrowPart)].x += 90;
+    moved.nodes[static_cast<size_t>(tip)].x += 90;
+    const std::string faults = tipPlacementText(moved);
+    EXPECT_NE(faults.find("stands"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("does not point at its target"), std::string::npos) << faults;
 }

@@ -73,6 +73,13 @@ WidgetTree WidgetTree::parse(const std::string& text) {
                 if (flag.compare(0, 4, "cut:") == 0 &&
                     std::sscanf(flag.c_str() + 4, "%d,%d,%d,%d", &node.cut.x, &node.cut.y, &node.cut.w, &node.cut.h) == 4)
                     node.hasCut = true;
+                if (flag.compare(0, 10, "points_at:") == 0 &&
+                    std::sscanf(flag.c_str() + 10, "%d,%d,%d,%d", &node.pointsAt.x, &node.pointsAt.y, &node.pointsAt.w,
+                                &node.pointsAt.h) == 4)
+                    node.hasTip = true;
+                if (flag.compare(0, 11, "tip_region:") == 0)
+                    std::sscanf(flag.c_str() + 11, "%d,%d,%d,%d", &node.tipRegion.x, &node.tipRegion.y, &node.tipRegion.w,
+                                &node.tipRegion.h);
                 if (flag.compare(0, 13, "scroll_arrow:") == 0 &&
                     std::sscanf(flag.c_str() + 13, "%d,%d,%d,%d", &node.scrollArrow.x, &node.scrollArrow.y,
                                 &node.scrollArrow.w, &node.scrollArrow.h) == 4)

@@ -30,6 +30,10 @@ struct TreeNode {
     // a list: the part it draws its items in (above the arrow's strip while it shows the arrow)
     bool hasCut = false;
     Box cut;
+    // a tutorial tip: the box it points at and the region (a pane, else the window) its
+    // plate stands in
+    bool hasTip = false;
+    Box pointsAt, tipRegion;
     // a text widget that has drawn its text: the box the drawn lines cover, and the lines
     bool hasInk = false;
     int inkX = 0, inkY = 0, inkW = 0, inkH = 0;

@@ -33,6 +33,7 @@
 #include "ReagentFolder.h"
 #include "ReagentSession.h"
 #include "ScopedEnvironment.h"
+#include "TipJudge.h"
 #include "WidgetTree.h"
 
 namespace {
@@ -104,6 +105,12 @@ int picture(const WidgetTree& t, const std::string& element, const std::string& 
         ok = std::abs(a.y - (g.y + g.h)) <= g.h / 2 + slack && a.centreX() >= g.x && a.centreX() <= g.x + g.w;
     if (std::string(side) == "above")  // an arrow pointing down, above the target
         ok = std::abs(a.y + a.h - g.y) <= g.h / 2 + slack && a.centreX() >= g.x && a.centreX() <= g.x + g.w;
+    // a group's arrow keeps off the neighbouring groups' pictures: beside it where there is
+    // room, else below it
+    if (std::string(side) == "right or below" || std::string(side) == "left or below")
+        return pointsAt(t, arrowPicture, target, std::string(side) == "right or below" ? "right" : "left")
+                   ? ::testing::AssertionSuccess()
+                   : pointsAt(t, arrowPicture, target, "below");
     // an element's arrow keeps clear of the caption under the element: below it or above it
     if (std::string(side) == "below or above")
         return pointsAt(t, arrowPicture, target, "below") ? pointsAt(t, arrowPicture, target, "below")
@@ -153,7 +160,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
 
         // both panes closed: the arrow points at the first group on the left
         t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "left"), "right"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "left"), "right or below"));
         EXPECT_GE(arrow(t, "arrow_goal"), 0) << "the goal arrow at the elements counter";
         run.click(t.nodes[static_cast<size_t>(group(t, "basics", "left"))]);
 
@@ -162,7 +169,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
             const int a = arrow(w, "arrow_group_expand");
             return a >= 0 && w.nodes[static_cast<size_t>(a)].x > 683;
         });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "right"), "left"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "basics", "right"), "left or below"));
         run.click(t.nodes[static_cast<size_t>(group(t, "basics", "right"))]);
 
         // both open: fire on the left, then, once it is selected, earth on the right
@@ -187,7 +194,7 @@ TEST(ReagentTutorial, TheArrowsLeadToLavaAndThenTheHintPanelShowsItsElement) {
         mark = run.logSize();
         for (int i = 0; i < 5 && !run.waitForPageAfter("Groups", mark); ++i) clickAt(run.id(), 683, 650);
         t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "arrow_group_expand") >= 0; });
-        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"));
+        ASSERT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right or below"));
 
         // the next event takes the arrows off and ends the tutorial
         run.click(t.nodes[static_cast<size_t>(group(t, "land", "left"))]);
@@ -299,13 +306,13 @@ TEST(ReagentTutorialKilledInTheFirstReaction, TheNextStartPointsAtTheNewElements
         WidgetTree t = run.treeWhen([](const WidgetTree& w) {
             return arrow(w, "arrow_group_expand") >= 0 && showsBadge(w, group(w, "land", "left"));
         });
-        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
+        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right or below"))
             << "no arrow at the group of lava after the restart";
         EXPECT_TRUE(showsBadge(t, group(t, "land", "left"))) << "no new badge on the group of lava";
         // the page has come in: the note stays until the player acts
         pause(1500);
         t = run.tree();
-        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right"))
+        EXPECT_TRUE(pointsAt(t, arrow(t, "arrow_group_expand"), group(t, "land", "left"), "right or below"))
             << "the arrow went by itself";
         EXPECT_TRUE(showsBadge(t, group(t, "land", "left"))) << "the badge went by itself";
     }
@@ -500,10 +507,10 @@ std::string tipFaults(const WidgetTree& t) {
 
 // The tips a new player meets on the wide play page, in both landscape shapes and both
 // languages: "Tap this element" at the first element of the first tutorial, "Stuck? Take a
-// hint" at the toolbar's hint button after three failed reactions (air with earth), and in 16:9
-// the search tip after ten changes of the groups without a choice. Each is drawn
+// hint" at the toolbar's hint button after three failed reactions (air with earth), and the
+// search tip after ten changes of the groups without a choice. Each is drawn
 // over what it lies on, its plate off the texts, captions and controls around it, its arrow off
-// the texts. (The element tip's plate covered the pane's captions; the hint tip's plate was drawn
+// the texts, and stands beside what it points at (TipJudge.h). (The element tip's plate covered the pane's captions; the hint tip's plate was drawn
 // under the hint cards, its arrow over the first card's count; the search tip's arrow and plate
 // covered "Elements: 5 / 21".)
 TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop) {
@@ -540,7 +547,7 @@ TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop
             ASSERT_GE(arrow(t, "arrow_element"), 0);
             pause(1500);
             t = run.tree();
-            EXPECT_EQ(tipFaults(t), "") << "the element tip";
+            EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the element tip";
 
             // three failed reactions: the hint tip
             for (int failed = 0; failed < 3; ++failed) {
@@ -556,11 +563,11 @@ TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop
             ASSERT_GE(arrow(t, "tutorial_arrow_hint"), 0) << "no hint tip after three failed reactions";
             pause(1000);
             t = run.tree();
-            EXPECT_EQ(tipFaults(t), "") << "the hint tip";
+            EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the hint tip";
 
             // ten changes of the groups without choosing an element: the search tip, at the
-            // search button beside the elements counter (in 16:9, where it lay over the counter)
-            if (width != 1366) continue;
+            // search button beside the elements counter (in 16:9 it lay over the counter; in 4:3
+            // its arrow lay over the first group's picture and its plate left the pane)
             for (int change = 0; change < 16 && arrow(t, "tutorial_arrow_search") < 0; ++change) {
                 const int basics = group(t, "basics", "left");
                 pause(800);
@@ -575,7 +582,131 @@ TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop
             ASSERT_GE(arrow(t, "tutorial_arrow_search"), 0) << "no search tip after ten changes of the groups";
             pause(1000);
             t = run.tree();
-            EXPECT_EQ(tipFaults(t), "") << "the search tip";
+            EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the search tip";
+        }
+    }
+}
+
+// The portrait play page's search tip, in both languages: ten changes of the groups (a group
+// opened, the panels closed) without a choice bring the tip at the toolbar's search button,
+// beside it, off every text and picture (the portrait page has no "search_button_left": the
+// tip was never shown, and the save marked it done).
+TEST(ReagentTutorialTips, ThePortraitSearchTipShowsAtTheToolbarsSearchButton) {
+    for (const char* language : {"EN", "RU"}) {
+        SCOPED_TRACE(language);
+        ReagentFolder folder("1");
+        ASSERT_TRUE(folder.ok);
+        if (std::string(language) == "RU")
+            std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+        ReagentSession run(folder, std::string("search_portrait_") + language, 432, 768);
+        ASSERT_TRUE(run.open());
+        const size_t mark = run.logSize();
+        ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+        ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+        WidgetTree t = run.tree();
+        for (int change = 0; change < 30 && arrow(t, "tutorial_arrow_search") < 0; ++change) {
+            pause(800);
+            t = run.tree();
+            const int back = visible(t, "back", "ToolbarButton");
+            if (back >= 0) {
+                run.click(t.nodes[static_cast<size_t>(back)]);
+            } else {
+                int first = -1;
+                for (int g : t.ofClass("GroupImage"))
+                    if (t.nodes[static_cast<size_t>(g)].seen() && first < 0) first = g;
+                std::string seen;
+                for (const TreeNode& n : t.nodes)
+                    if (n.seen()) seen += n.name + ":" + n.className + " ";
+                ASSERT_GE(first, 0) << "no group to open: " << seen;
+                run.click(t.nodes[static_cast<size_t>(first)]);
+            }
+            pause(1200);
+            t = run.tree();
+        }
+        t = run.treeWhen([](const WidgetTree& w) { return arrow(w, "tutorial_arrow_search") >= 0; }, seconds(15));
+        ASSERT_GE(arrow(t, "tutorial_arrow_search"), 0) << "no search tip after the changes of the groups";
+        pause(1000);
+        t = run.tree();
+        EXPECT_EQ(tipFaults(t) + tipPlacementText(t), "") << "the search tip";
+    }
+}
+
+// The first tutorial followed as a new player follows it, in every window shape and both
+// languages: at each step the tip shown is judged (beside what it points at, its plate inside
+// its pane and off every text, caption and picture; TipJudge.h), and what it points at is
+// pressed, until the tutorial shows no tip any more or a dozen steps went by. (In the portrait
+// window the plate of "Tap this element" stood over the right panel while its arrow pointed at
+// an element of the left one.)
+TEST(ReagentTutorialTips, EachStepOfTheFirstTutorialShowsItsTipBesideItsTarget) {
+    for (const int width : {1366, 1024, 432}) {
+        for (const char* language : {"EN", "RU"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width) + "x768");
+            ReagentFolder folder("1");
+            ASSERT_TRUE(folder.ok);
+            if (std::string(language) == "RU")
+                std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+            ReagentSession run(folder, std::string("first_tips_") + language + std::to_string(width), width, 768);
+            ASSERT_TRUE(run.open());
+            const size_t mark = run.logSize();
+            ASSERT_TRUE(pressOnMainMenu(run.id(), "continue"));
+            ASSERT_TRUE(run.waitForPageAfter("Groups", mark)) << run.log();
+            // the last tip shown (the goal's tip, which points at the elements' counter, comes
+            // first beside the group's)
+            const auto pointing = [](const WidgetTree& w) {
+                int last = -1;
+                for (int i : w.ofClass("TutorialArrow")) {
+                    const TreeNode& n = w.nodes[static_cast<size_t>(i)];
+                    if (n.hasTip && n.shown && n.alpha > 0.5f && arrow(w, n.name) >= 0) last = i;
+                }
+                return last;
+            };
+            // In the portrait window with both panels open the element's arrow stands in the
+            // narrow gap between the two columns of elements, where no plate fits: its plate
+            // stands under or over the column, on the element's side of the window (not over the
+            // other panel), no farther off than two of the column's elements.
+            const auto faultsOf = [width](const WidgetTree& w, int tip) {
+                std::string out;
+                const TreeNode& n = w.nodes[static_cast<size_t>(tip)];
+                const int plate = w.find("plate", tip);
+                for (const TipFault& f : tipPlacementFaults(w, true)) {
+                    if (width == 432 && n.name == "arrow_element" && f.node == plate &&
+                        f.what.find(" stands ") != std::string::npos) {
+                        const TreeNode& p = w.nodes[static_cast<size_t>(plate)];
+                        const int middle = width / 2;
+                        const bool sameSide = (p.centreX() < middle) == (n.pointsAt.x + n.pointsAt.w / 2 < middle);
+                        const int top = n.pointsAt.y, bottom = n.pointsAt.y + n.pointsAt.h;
+                        const bool under = p.y >= bottom && p.y - bottom <= 2 * n.pointsAt.h;
+                        const bool over = p.y + p.h <= top && top - (p.y + p.h) <= 2 * n.pointsAt.h;
+                        if (sameSide && (under || over)) continue;
+                    }
+                    out += f.what + "\n";
+                }
+                return out;
+            };
+            int judged = 0;
+            std::string last;
+            for (int step = 0; step < 12; ++step) {
+                WidgetTree t = run.treeWhen([&](const WidgetTree& w) { return w.page == "Groups" && pointing(w) >= 0; },
+                                            seconds(8));
+                const int tip = pointing(t);
+                if (tip < 0) break;
+                pause(1500);  // the groups' flights and the panes' changes are over
+                t = run.tree();
+                const int now = pointing(t);
+                if (now < 0) continue;
+                const TreeNode& n = t.nodes[static_cast<size_t>(now)];
+                ++judged;
+                EXPECT_EQ(faultsOf(t, now), "") << "step " << step << ": " << n.name;
+                last = n.name;
+                run.click(n.pointsAt.x + n.pointsAt.w / 2, n.pointsAt.y + n.pointsAt.h / 2);
+                pause(1500);
+                // past a reaction's pages, back on the play page
+                for (int i = 0; i < 6 && run.tree().page != "Groups"; ++i) {
+                    clickAt(run.id(), width / 2, 650);
+                    pause(1500);
+                }
+            }
+            EXPECT_GE(judged, 3) << "the tutorial's tips (the last: " << last << ")";
         }
     }
 }
