@@ -18,7 +18,6 @@ using Span = std::pair<std::size_t, std::size_t>;  // [first, second) of a text
 // White space within a line (C's class but the line feed).
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool isLetter(char c) { return base64Value(c) >= 0 || c == '='; }
-
 // A key holds no control byte and no byte order mark.
 bool printable(const std::string& key) {
     for (unsigned char c : key)
@@ -26,8 +25,7 @@ bool printable(const std::string& key) {
     return key.find("\xEF\xBB\xBF") == std::string::npos;
 }
 
-// The bytes of a Unicode space at p (U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000);
-// 0 for anything else.
+// The bytes of a Unicode space at p (U+00A0, U+1680, U+2000-U+200A, U+202F, U+205F, U+3000), or 0.
 std::size_t unicodeSpace(const std::string& s, std::size_t p, std::size_t end) {
     const auto at = [&](std::size_t i) { return p + i < end ? static_cast<unsigned char>(s[p + i]) : 0u; };
     const unsigned a = at(0), b = at(1), c = at(2);
@@ -71,7 +69,8 @@ public:
         std::string letters;
         for (std::size_t i = b; i < e; ++i)
             if (isLetter(raw[i])) letters.push_back(raw[i]);
-            else if (!isBlank(raw[i])) lastForeign = letters.size(), firstForeign = std::min(firstForeign, lastForeign);
+            // (in the game's text the checks tell: the letters around other bytes decode on)
+            else if (!isBlank(raw[i]) && !withDoubtful_) lastForeign = letters.size(), firstForeign = std::min(firstForeign, lastForeign);
         if (firstForeign == e) {
             if (letters.empty()) return;
             if (!run_.empty() && letters.size() % 4 == 0) close(false);
@@ -193,9 +192,9 @@ public:
             at = end + (raw_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
         std::size_t start = lines.size(), end = lines.size();
-        for (std::size_t i = 0; i < lines.size() && start == lines.size(); ++i)
-            if (raw_.compare(lines[i].first, kStart.size(), kStart) == 0) start = i;
-        if (start == lines.size()) start = damagedStart(lines);
+        for (std::size_t i = 0; i < lines.size() && start == lines.size(); ++i)  // (its first letters)
+            if (raw_.compare(std::min(raw_.find_first_not_of(" \t\v\f", lines[i].first), lines[i].second), 12, kStart) == 0) start = i;
+        start = damagedStart(lines, start);  // (one above it comes first)
         // (the end letters may stand over two lines of a text wrapped again)
         std::string last;
         for (std::size_t i = start; i < lines.size() && end == lines.size(); ++i) {
@@ -244,7 +243,7 @@ public:
             if (!hasText) name(lineOfOffset(stream, stream.bytes.size() - 1), "an earlier save's last line, cut short");
             stream.holes.push_back(stream.bytes.size());
         }
-        if (hasText) readText(stream);
+        if (hasText) readText(stream, start + 1);
         else readEarlierSave(stream);
         out_.text += typed_;
         std::stable_sort(out_.unread.begin(), out_.unread.end(),
@@ -290,9 +289,9 @@ private:
     // A start line something was typed into: the first whose first letters are eight start
     // letters, or the first line of letters running on as letters (a long word at its end or
     // next) that begins with one and holds other bytes, or with them but one letter.
-    std::size_t damagedStart(const std::vector<Span>& lines) const {
+    std::size_t damagedStart(const std::vector<Span>& lines, std::size_t before) const {
         bool top = true;  // no long line of letters above
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = 0; i < before; ++i) {
             std::size_t b = lines[i].first, e = lines[i].second;
             while (b < e && base64Value(raw_[b]) < 0) ++b;  // the line's first letters
             while (e > b && isBlank(raw_[e - 1])) --e;
@@ -309,7 +308,7 @@ private:
             if (n >= 8 || (top && runsOn && ((n > 0 && typedInto) || oneLetterFromStart(raw_.substr(b, 13))))) return i;
             top = top && !longLetters(lines, i);
         }
-        return lines.size();
+        return before;
     }
     struct Entry {
         std::string key;
@@ -338,16 +337,16 @@ private:
             at = e + 1;
         }
     }
-    void readText(const Stream& s) {
+    void readText(const Stream& s, std::size_t startLine) {
         // The first line, to its line feed (past a hole too), holds the checks: entries from its
         // start (front) and, past a hole, from its end (back); the lines after it the settings.
-        std::vector<Entry> front, back;
+        std::vector<Entry> front, back, middle;  // (middle: between two holes, found by key alone)
         std::vector<Piece> body;
         std::size_t count = SIZE_MAX;
         bool inHead = true, headCut = false;
         eachPiece(s, [&](const Piece& p) {
             if (inHead) {
-                if (p.afterHole) back.clear();
+                if (p.afterHole) middle.insert(middle.end(), back.begin(), back.end()), back.clear();
                 eachToken(s, p, [&](std::size_t at, const std::string& token, bool partial) {
                     Entry entry{};
                     if (!p.afterHole && at == 9 && token.size() == 8 && parseEntry(token, entry)) count = entry.check;
@@ -367,7 +366,8 @@ private:
         });
         if (!headCut) back = front;
         std::vector<Entry> entries = front;
-        if (headCut) entries.insert(entries.end(), back.begin(), back.end());
+        for (const auto* more : {&middle, &back})
+            if (headCut) entries.insert(entries.end(), more->begin(), more->end());
         std::unordered_map<std::string, std::size_t> byKey;
         std::unordered_map<std::uint32_t, std::size_t> byCheck;
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -420,6 +420,7 @@ private:
         for (const std::string& key : unverified)
             if (key[0] != '#' && !read.count(key) && named.insert(key).second) out_.lostKeys.push_back(key);
         if (count != SIZE_MAX && count > readCount + named.size()) out_.lostUnnamed = count - readCount - named.size();
+        if (readCount == 0 && named.empty() && count != 0 && !s.bytes.empty()) name(startLine, "the game's letters hold no setting");
     }
     void readEarlierSave(const Stream& s) {
         for (const Span& lines : s.damagedLines) name(lines.first, "letters of an earlier save that do not decode");
@@ -444,7 +445,6 @@ bool isSettingsKeyName(const std::string& word) {
 
 EditedSettings readEditedSettings(const std::string& raw) {
     EditedSettings out;
-    edited_settings::Reader reader(raw, out);
-    reader.read();
+    edited_settings::Reader(raw, out).read();
     return out;
 }

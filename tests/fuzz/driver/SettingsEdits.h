@@ -145,7 +145,8 @@ inline Settings touchedBy(const Settings& saved, const std::string& text, const 
         const std::size_t at = text.find(line, body);
         const std::string token = ' ' + entry.first + '/';
         const std::size_t headAt = checksAlone ? 17 + 9 * index++ : head.find(token);
-        const std::size_t headEnd = headAt + (checksAlone ? 9 : token.size() + 8);
+        // (the blank after an entry parts it from the next: a change of it touches both)
+        const std::size_t headEnd = headAt + (checksAlone ? 9 : token.size() + 8) + 1;
         // (the line feed before a line is the line's start)
         if (hits(at - 1, at + line.size()) || (headAt != std::string::npos && hits(headAt, headEnd))) out.insert(entry);
         body = at + line.size();
