@@ -51,17 +51,16 @@ bool decodeGroups(const char* p, std::size_t groups, std::string& out) {
     return true;
 }
 
-// The bytes lines of letters hold. A line's letters are whole groups as the game wrote them, so
-// lines join only while their letters do not yet make whole groups (wrapped at another width).
-// Letters that do not decode whole leave a hole; where checks tell good bytes from bad, the
-// groups from their start and up to their end are decoded too ("doubtful": good to and from a
-// change).
+// The bytes lines of letters hold; lines join only while their letters do not yet make whole
+// groups. Letters that do not decode whole leave a hole; where checks tell good bytes from bad,
+// the groups from their start and to their end are decoded too (doubtful: good to a change, and
+// from it).
 class Stream {
 public:
     explicit Stream(bool withDoubtful) : withDoubtful_(withDoubtful) {}
     std::string bytes;
     std::vector<std::size_t> holes;        // offsets before which bytes are missing
-    std::vector<Span> doubtful;            // bytes decoded across a change
+    std::vector<Span> doubtful, garbled;   // bytes decoded across a change; of them, from a run's start
     std::vector<std::pair<std::size_t, std::size_t>> origins;  // (offset, line) of each run
     std::vector<Span> damagedLines;        // lines whose letters were lost (first, last)
     void line(const std::string& raw, std::size_t b, std::size_t e, std::size_t number) {
@@ -104,7 +103,7 @@ private:
             bytes.resize(keep);
             if (n > 0 || endDamaged) damagedLines.emplace_back(runFirst_, runLast_);
             for (std::size_t g = 0; withDoubtful_ && !runStartDamaged_ && g < n / 4 && decodeGroups(run_.data() + 4 * g, 1, bytes);) ++g;
-            if (bytes.size() > keep) doubtful.emplace_back(keep, bytes.size());
+            if (bytes.size() > keep) doubtful.emplace_back(keep, bytes.size()), garbled.emplace_back(keep, bytes.size());
         }
         if (!whole || endDamaged) hole();
         const std::size_t from = bytes.size();
@@ -124,13 +123,13 @@ private:
 // the start) and ends with one (or at the end).
 struct Piece {
     Span span;
-    bool whole, doubtful, afterHole, beforeHole;
+    bool whole, doubtful, afterHole, beforeHole, garbled;
 };
 
 // The stream's pieces in order; fn(piece) for each.
 template <typename Fn>
 void eachPiece(const Stream& s, Fn fn) {
-    std::size_t hole = 0, doubt = 0;
+    std::size_t hole = 0, doubt = 0, garble = 0;
     for (std::size_t at = 0; at < s.bytes.size();) {
         while (hole < s.holes.size() && s.holes[hole] < at) ++hole;
         const bool afterHole = hole < s.holes.size() && s.holes[hole] == at;
@@ -139,8 +138,10 @@ void eachPiece(const Stream& s, Fn fn) {
         const std::size_t feed = s.bytes.find('\n', at);
         const std::size_t end = std::min(cut, feed == std::string::npos ? s.bytes.size() : feed + 1);
         while (doubt < s.doubtful.size() && s.doubtful[doubt].second <= at) ++doubt;
+        while (garble < s.garbled.size() && s.garbled[garble].second <= at) ++garble;
         Piece p{{at, end}, false, doubt < s.doubtful.size() && s.doubtful[doubt].first < end, afterHole,
-                next < s.holes.size() && end == cut && s.bytes[end - 1] != '\n'};
+                next < s.holes.size() && end == cut && s.bytes[end - 1] != '\n',
+                garble < s.garbled.size() && s.garbled[garble].first < end};
         p.whole = !afterHole && !p.beforeHole && (s.bytes[end - 1] == '\n' || end == s.bytes.size());
         fn(p);
         at = end;
@@ -356,8 +357,8 @@ private:
                              isSettingsKeyName(token.substr(0, token.rfind('/')) + '_'))
                         (p.afterHole ? back : front).push_back({token.substr(0, token.rfind('/')), 0, false, true});
                 });
-                // (a line feed for the blank after "#checked" is a letter of it changed)
-                inHead = p.beforeHole || (p.span.first == 0 && p.span.second == 9);
+                // (a line feed decoded across a change, or for the blank after "#checked", ends nothing)
+                inHead = p.beforeHole || p.garbled || (p.span.first == 0 && p.span.second == 9);
                 headCut = headCut || p.beforeHole || p.afterHole;
                 return;
             }
@@ -411,7 +412,6 @@ private:
                 });
             }
         }
-        // every setting not read is named once: by its entry's key, or its line's where it has none
         std::set<std::string> read, named;
         for (const Entry& e : entries)
             if (e.read) read.insert(e.key);

@@ -267,8 +267,10 @@ inline std::string reformatted(const Pick& pick, const std::string& file, std::s
     if (pick(4) == 0) end = "\r\n", steps += " CR LF;";
     if (pick(4) == 0) {
         // (not after a word alone: "key " is a key with the empty value)
-        for (std::string& line : lines)
-            if (pick(3) == 0 && line.find_first_of(" \t") != std::string::npos) line += pick(2) ? " " : "\t";
+        for (std::string& line : lines) {
+            const std::size_t b = line.find_first_not_of(" \t"), e = line.find_last_not_of(" \t");
+            if (pick(3) == 0 && b != std::string::npos && line.find_first_of(" \t", b) < e) line += pick(2) ? " " : "\t";
+        }
         steps += " blanks at line ends;";
     }
     if (pick(5) == 0 && !lines.empty()) {
@@ -329,7 +331,9 @@ inline Case generate(const Pick& pick) {
         if (pick(2) == 0) wrapped = editLetters(pick, wrapped, false, touched, c.steps, &among);
         body = join(wrapped);
         below = typedLines(pick, steps, true);
-        if (form == 2 && pick(2) == 0 && touched.empty()) {
+        // (typed on after the letters of a save shorter than 16 letters is a typed line: no reader
+        // tells them from a key)
+        if (form == 2 && pick(2) == 0 && touched.empty() && letters.size() >= 16) {
             // typed on right after its last letter: the line it stands in is the save's
             body.pop_back();
             c.steps += " no line feed at its end;";
