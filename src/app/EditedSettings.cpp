@@ -311,11 +311,7 @@ private:
         }
         return before;
     }
-    struct Entry {
-        std::string key;
-        std::uint32_t check;
-        bool read, cut;  // (cut: its check was lost)
-    };
+    struct Entry { std::string key; std::uint32_t check; bool read, cut; };  // (cut: its check was lost)
     // An entry of the first line, "KEY/CHECK" or (an earlier release's) "CHECK".
     static bool parseEntry(const std::string& token, Entry& entry) {
         if (token.size() < 8 || (token.size() > 8 && (token.size() < 10 || token[token.size() - 9] != '/'))) return false;
@@ -375,17 +371,23 @@ private:
             if (!entries[i].key.empty()) byKey.emplace(entries[i].key, i), byCheck.emplace(entries[i].check, i);
         const bool keyed = !byKey.empty();
         // an earlier release's checks go with its lines in order: from the text's start up to the
-        // first hole, and back from its end (its last line, "#end") to the last hole
+        // first hole, and back from its end ("#end") to the last hole; lines after "#end" are typed
         std::size_t firstHole = body.size(), lastHole = 0, endLine = body.size();
-        for (std::size_t i = 0; i < body.size(); ++i)
+        for (std::size_t i = 0; i < body.size(); ++i) {
             if (body[i].afterHole) firstHole = std::min(firstHole, i), lastHole = i;
-        if (!body.empty() && s.bytes.compare(body.back().span.first, 5, "#end\n") == 0) endLine = body.size() - 1;
+            const std::size_t b = body[i].span.first, n = body[i].span.second - b;
+            if (endLine == body.size() && body[i].whole && !body[i].doubtful &&
+                (s.bytes.compare(b, n, "#end\n") == 0 || s.bytes.compare(b, n, "#end\r\n") == 0))
+                endLine = i;
+        }
         std::vector<std::string> unverified;
         std::size_t readCount = 0;
         for (std::size_t i = 0; i < body.size(); ++i) {
             const Piece& p = body[i];
             std::string line = s.bytes.substr(p.span.first, p.span.second - p.span.first);
-            if (i == endLine || !(p.whole || (p.afterHole && !p.beforeHole))) continue;
+            if (i > endLine && p.whole && !p.doubtful)
+                typed(s.bytes, p.span.first, p.span.second - (line.back() == '\n'), lineOfOffset(s, p.span.first), false, typed_);
+            if (i >= endLine || !(p.whole || (p.afterHole && !p.beforeHole))) continue;
             if (line.back() != '\n') line += '\n';
             if (line.size() > 1 && line[line.size() - 2] == '\r') line.erase(line.size() - 2, 1);
             const std::size_t blank = line.find(' ');
@@ -413,10 +415,8 @@ private:
             }
         }
         std::set<std::string> read, named;
-        for (const Entry& e : entries)
-            if (e.read) read.insert(e.key);
-        for (const Entry& e : entries)
-            if (keyed && !e.read && named.insert(e.key).second) out_.lostKeys.push_back(e.key);
+        for (const Entry& e : entries) if (e.read) read.insert(e.key);
+        for (const Entry& e : entries) if (keyed && !e.read && named.insert(e.key).second) out_.lostKeys.push_back(e.key);
         for (const std::string& key : unverified)
             if (key[0] != '#' && !read.count(key) && named.insert(key).second) out_.lostKeys.push_back(key);
         if (count != SIZE_MAX && count > readCount + named.size()) out_.lostUnnamed = count - readCount - named.size();

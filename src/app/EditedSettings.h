@@ -6,7 +6,8 @@
 // 1. The game's text starts at the line that begins with its start letters, "I2NoZWNrZWQg" (or,
 //    with none, at a first line that begins like them and ends in a long word of letters: its
 //    start, damaged), and ends at the first line from there that ends with its end letters,
-//    "I2VuZAo=", or at the file's end. Every line between is letters of the text.
+//    "I2VuZAo=", or at the file's end. Every line between is letters of the text (lines they
+//    hold after the text's own "#end" are typed lines).
 // 2. A setting of the text is read when its line and its check decode intact; the letters of
 //    each line decode on their own (white space skipped), so a byte that is no letter, or a
 //    letter put in, taken out or changed, costs the settings whose letters or checks it

@@ -236,6 +236,7 @@ std::vector<Slip> slips() {
         {"in a decoded copy: `key=value`, a `#note`, a word alone", decoded + "my_key=1\n#note\nword\n"},
         {"in a decoded copy: a tab between key and value, blanks before a key", "sound_enabled\t1\n  session_num 12\n"},
         {"a decoded copy encoded again (`base64 -w0`) with a value changed", base64Encode(valueChanged) + "\n"},
+        {"a decoded copy with lines added after `#end`, encoded again", base64Encode(decoded + "my_key 1\n") + "\n"},
         {"the decoded lines encoded again without the game's two lines (`sed '1d;$d' \\| base64 -w0`)",
          base64Encode(lines) + "\n"},
     };
