@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -551,25 +552,14 @@ TEST(RPGTutorialEndToEnd, TheInventoryChainLeadsFromTheWorldsButtonToTheAttacksP
 // caption and picture.
 TEST_P(RPGTutorialShapes, TheHeroPagesTipsStandBesideWhatTheyPointAt) {
     const RPGTutorialShape& shape = GetParam();
-    // Not mended yet: on the portrait hero page no place within reach of the arrows at the
-    // attack's "+" and the shop's button is free for a plate (the rows of the skills fill the
-    // panel, the buttons the bottom): their plates stand above the panel, about 180 pixels off.
-    const auto judged = [&shape](const WidgetTree& t, const char* tip) {
-        std::string out;
-        const bool open = shape.portrait && (std::string(tip) == "arrow_inc_attack" || std::string(tip) == "arrow_shop");
-        for (const TipFault& f : tipPlacementFaults(t, true)) {
-            if (open && f.what.find(" stands ") != std::string::npos && f.what.find(std::string("the tip ") + tip) != std::string::npos)
-                continue;
-            out += f.what + "\n";
-        }
-        return out;
-    };
     for (const char* language : {"EN", "RU"}) {
         SCOPED_TRACE(std::string(language) + " " + shape.name);
         ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
         ASSERT_TRUE(folder.ok);
-        if (std::string(language) == "RU")
+        if (std::string(language) == "RU") {
+            std::filesystem::create_directories(folder.dir.file("temp/default"));
             std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+        }
         {
             ReagentSession run(folder, std::string("hero_first_") + language + shape.name, shape.width, 768);
             ASSERT_TRUE(run.open());
@@ -615,13 +605,13 @@ TEST_P(RPGTutorialShapes, TheHeroPagesTipsStandBesideWhatTheyPointAt) {
         ASSERT_GE(rpgTutorialArrow(t, "arrow_inventory"), 0)
             << "no arrow at the inventory's button (arrows: " << arrows << ")\n" << run.log();
         pauseMs(1000);
-        EXPECT_EQ(judged(run.tree(), "arrow_inventory"), "") << "the inventory button's tip";
+        EXPECT_EQ(tipPlacementText(run.tree()), "") << "the inventory button's tip";
         ASSERT_TRUE(rpgTutorialClickUntilPagePastBoxes(run, "inventory", "RPGInventory")) << run.log();
         t = run.treeWhen([](const WidgetTree& tree) { return rpgTutorialArrow(tree, "arrow_inc_attack") >= 0; },
                          std::chrono::seconds(20));
         ASSERT_GE(rpgTutorialArrow(t, "arrow_inc_attack"), 0) << "no arrow at the attack's plus\n" << run.log();
         pauseMs(1000);
-        EXPECT_EQ(judged(run.tree(), "arrow_inc_attack"), "") << "the attack plus's tip";
+        EXPECT_EQ(tipPlacementText(run.tree()), "") << "the attack plus's tip";
         rpgTutorialShot(run, folder, std::string("hero_plus_") + language + shape.name + ".png");
         bool next = false;
         for (int attempt = 0; attempt < 4 && !next; ++attempt) {
@@ -632,7 +622,7 @@ TEST_P(RPGTutorialShapes, TheHeroPagesTipsStandBesideWhatTheyPointAt) {
         }
         ASSERT_TRUE(next) << "no arrow at the shop's button after the plus\n" << run.log();
         pauseMs(1000);
-        EXPECT_EQ(judged(run.tree(), "arrow_shop"), "") << "the shop button's tip";
+        EXPECT_EQ(tipPlacementText(run.tree()), "") << "the shop button's tip";
         rpgTutorialShot(run, folder, std::string("hero_shop_") + language + shape.name + ".png");
     }
 }
