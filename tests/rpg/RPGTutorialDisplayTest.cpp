@@ -556,10 +556,7 @@ TEST_P(RPGTutorialShapes, TheHeroPagesTipsStandBesideWhatTheyPointAt) {
         SCOPED_TRACE(std::string(language) + " " + shape.name);
         ReagentFolder folder("1", ReagentFolder::kWithoutOffers, ReagentFolder::kWithMiniGameTutorial);
         ASSERT_TRUE(folder.ok);
-        if (std::string(language) == "RU") {
-            std::filesystem::create_directories(folder.dir.file("temp/default"));
-            std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
-        }
+        if (std::string(language) == "RU") folder.writeSettings("options_language RU\n");
         {
             ReagentSession run(folder, std::string("hero_first_") + language + shape.name, shape.width, 768);
             ASSERT_TRUE(run.open());

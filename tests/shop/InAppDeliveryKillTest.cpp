@@ -156,22 +156,28 @@ int killTestChild(const std::string& folder, const std::string& product, KillTes
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
-}  // namespace
-
-TEST(InAppDeliveryKill, TheGoodsAreGrantedExactlyOnceWhereverTheProcessDies) {
-    // the writes of one purchase: the record at 1, the settings with the goods and the note,
-    // the record at 2, the settings without the note, the record at 4
-    struct Point {
-        int before, after;
-    };
-    std::vector<Point> points;
+// Where a purchase's process is killed: before or after each of its five writes, or not at all.
+struct KillPoint {
+    int before, after;
+};
+std::vector<KillPoint> killPoints() {
+    std::vector<KillPoint> points;
     for (int write = 1; write <= 5; ++write) {
         points.push_back({write, 0});
         points.push_back({0, write});
     }
     points.push_back({0, 0});  // not killed at all
+    return points;
+}
+
+}  // namespace
+
+TEST(InAppDeliveryKill, TheGoodsAreGrantedExactlyOnceWhereverTheProcessDies) {
+    // the writes of one purchase: the record at 1, the settings with the goods and the note,
+    // the record at 2, the settings without the note, the record at 4
+    const std::vector<KillPoint> points = killPoints();
     for (int round = 0; round < 2; ++round) {
-        for (const Point& point : points) {
+        for (const KillPoint& point : points) {
             SCOPED_TRACE("killed before write " + std::to_string(point.before) + ", after write " +
                          std::to_string(point.after));
             TempDir dir;
@@ -191,16 +197,8 @@ TEST(InAppDeliveryKill, TheGoodsAreGrantedExactlyOnceWhereverTheProcessDies) {
 TEST(InAppDeliveryKill, AProductNotConsumableIsRecordedOnceWhereverThePurchaseWasCut) {
     // the writes of its purchase: the record at 1, the settings with the goods and the note,
     // the record at 2, the settings without the note, the record at 2 again (the pass's end)
-    struct Point {
-        int before, after;
-    };
-    std::vector<Point> points;
-    for (int write = 1; write <= 5; ++write) {
-        points.push_back({write, 0});
-        points.push_back({0, write});
-    }
-    points.push_back({0, 0});  // not killed at all
-    for (const Point& point : points) {
+    const std::vector<KillPoint> points = killPoints();
+    for (const KillPoint& point : points) {
         SCOPED_TRACE("killed before write " + std::to_string(point.before) + ", after write " +
                      std::to_string(point.after));
         TempDir dir;

@@ -28,6 +28,22 @@ int purchaseManaShown(ReagentSession& session, const std::string& page) {
     return label < 0 ? -1 : firstNumberIn(t.nodes[static_cast<size_t>(label)].text);
 }
 
+// Presses the left answer ("Yes", "Buy") of the box asking `question`, once it is seen.
+void purchaseAnswerYes(ReagentSession& session, const std::string& question) {
+    int yes = -1;
+    const WidgetTree asked = session.treeWhen([&yes, &question](const WidgetTree& t) {
+        const int message = t.find("message");
+        if (message < 0 || t.nodes[static_cast<size_t>(message)].text != question) return false;
+        const int field = t.nodes[static_cast<size_t>(message)].parent;
+        const int box = field < 0 ? -1 : t.nodes[static_cast<size_t>(field)].parent;
+        yes = box < 0 ? -1 : t.find("left", box);
+        return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
+    });
+    ASSERT_GE(yes, 0) << question << "\n" << session.log();
+    pauseMs(600);
+    session.click(asked.nodes[static_cast<size_t>(yes)]);
+}
+
 // Buys 200 mana from the main menu on; answers the mana label before and after.
 void purchaseBuy200(ReagentSession& session, const std::string& shot, int& before, int& after) {
     ASSERT_TRUE(pressOnMainMenu(session.id(), "to_shop"));
@@ -39,18 +55,7 @@ void purchaseBuy200(ReagentSession& session, const std::string& shot, int& befor
 
     // the entry asks first, then the emulated store: "Yes" ("Buy") is each box's left answer
     for (const char* question : {"Buy 200 mana for 0.99 USD?", "This store is emulated. Buy the product?"}) {
-        int yes = -1;
-        const WidgetTree asked = session.treeWhen([&yes, question](const WidgetTree& t) {
-            const int message = t.find("message");
-            if (message < 0 || t.nodes[static_cast<size_t>(message)].text != question) return false;
-            const int field = t.nodes[static_cast<size_t>(message)].parent;
-            const int box = field < 0 ? -1 : t.nodes[static_cast<size_t>(field)].parent;
-            yes = box < 0 ? -1 : t.find("left", box);
-            return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
-        });
-        ASSERT_GE(yes, 0) << question << "\n" << session.log();
-        pauseMs(600);
-        session.click(asked.nodes[static_cast<size_t>(yes)]);
+        purchaseAnswerYes(session, question);
     }
 
     // the reward box with the mana
@@ -186,18 +191,7 @@ TEST(ReagentPurchase, UnlimitedManaBoughtShowsEveryCardOfTheBankOwnedAtOnce) {
         const int pagesBefore = session.pageCount("ShopMoney");
         ASSERT_TRUE(session.clickWhenShown("ShopMoney", "buy_btn", "inapp7")) << session.log();
         for (const char* question : {"Buy unlimited mana for 19.99 USD?", "This store is emulated. Buy the product?"}) {
-            int yes = -1;
-            const WidgetTree asked = session.treeWhen([&yes, question](const WidgetTree& t) {
-                const int message = t.find("message");
-                if (message < 0 || t.nodes[static_cast<size_t>(message)].text != question) return false;
-                const int field = t.nodes[static_cast<size_t>(message)].parent;
-                const int box = field < 0 ? -1 : t.nodes[static_cast<size_t>(field)].parent;
-                yes = box < 0 ? -1 : t.find("left", box);
-                return yes >= 0 && t.nodes[static_cast<size_t>(yes)].seen();
-            });
-            ASSERT_GE(yes, 0) << question << "\n" << session.log();
-            pauseMs(600);
-            session.click(asked.nodes[static_cast<size_t>(yes)]);
+            purchaseAnswerYes(session, question);
         }
         // the reward box with the unlimited mana, closed by its OK
         int ok = -1;

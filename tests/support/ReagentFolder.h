@@ -43,6 +43,8 @@ public:
     TempDir dir;
     // false when the data could not be linked in
     bool ok = true;
+    // Writes the first player's settings file (temp/default/config.txt, its folder made too).
+    void writeSettings(const std::string& lines) const { dir.write("temp/default/config.txt", lines); }
 
 private:
     bool hadRegistry_ = false;

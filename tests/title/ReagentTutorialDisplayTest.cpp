@@ -520,7 +520,7 @@ TEST(ReagentTutorialTips, TheElementHintAndSearchTipsCoverNoTextAndAreDrawnOnTop
             ReagentFolder folder("1");
             ASSERT_TRUE(folder.ok);
             if (std::string(language) == "RU")
-                std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+                folder.writeSettings("options_language RU\n");
             ReagentSession run(folder, std::string("tips_") + language + std::to_string(width), width, 768);
             ASSERT_TRUE(run.open());
             const size_t mark = run.logSize();
@@ -597,7 +597,7 @@ TEST(ReagentTutorialTips, ThePortraitSearchTipShowsAtTheToolbarsSearchButton) {
         ReagentFolder folder("1");
         ASSERT_TRUE(folder.ok);
         if (std::string(language) == "RU")
-            std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+            folder.writeSettings("options_language RU\n");
         ReagentSession run(folder, std::string("search_portrait_") + language, 432, 768);
         ASSERT_TRUE(run.open());
         const size_t mark = run.logSize();
@@ -644,7 +644,7 @@ TEST(ReagentTutorialTips, EachStepOfTheFirstTutorialShowsItsTipBesideItsTarget) 
             ReagentFolder folder("1");
             ASSERT_TRUE(folder.ok);
             if (std::string(language) == "RU")
-                std::ofstream(folder.dir.file("temp/default/config.txt")) << "options_language RU\n";
+                folder.writeSettings("options_language RU\n");
             ReagentSession run(folder, std::string("first_tips_") + language + std::to_string(width), width, 768);
             ASSERT_TRUE(run.open());
             const size_t mark = run.logSize();
